@@ -1,0 +1,119 @@
+#include "platform/Regions.h"
+
+#include "platform/HandleTable.h"
+
+#include <QTransform>
+
+namespace win32 {
+namespace {
+
+int complexityOf(const QRegion& region) {
+    if (region.isEmpty())
+        return NULLREGION;
+    return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+bool isIdentity(const XFORM& t) {
+    return t.eM11 == 1.0f && t.eM12 == 0.0f && t.eM21 == 0.0f && t.eM22 == 1.0f &&
+           t.eDx == 0.0f && t.eDy == 0.0f;
+}
+
+QRect rectFromEdges(LONG left, LONG top, LONG right, LONG bottom) {
+    return QRect(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+HRGN ExtCreateRegion(const XFORM* transform, DWORD byteCount, const RGNDATAHEADER* data) {
+    if (data == nullptr || byteCount < sizeof(RGNDATAHEADER))
+        return 0;
+    if (data->dwSize != sizeof(RGNDATAHEADER) || data->iType != RDH_RECTANGLES)
+        return 0;
+    const std::uint64_t needed = sizeof(RGNDATAHEADER) + std::uint64_t(data->nCount) * sizeof(RECT);
+    if (byteCount < needed)
+        return 0;
+
+    const auto* rects = reinterpret_cast<const RECT*>(data + 1);
+    QRegion region;
+    for (DWORD i = 0; i < data->nCount; ++i) {
+        const RECT& r = rects[i];
+        if (r.left >= r.right || r.top >= r.bottom)
+            return 0;
+        region += rectFromEdges(r.left, r.top, r.right, r.bottom);
+    }
+    if (transform != nullptr && !isIdentity(*transform)) {
+        const QTransform matrix(transform->eM11, transform->eM12, transform->eM21,
+                                transform->eM22, transform->eDx, transform->eDy);
+        region = matrix.map(region);
+    }
+    return detail::NewRegion(region);
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    return detail::NewRegion(QRegion(rectFromEdges(left, top, right, bottom)));
+}
+
+int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
+    QRegion* target = detail::FindRegion(destination);
+    const QRegion* first = detail::FindRegion(source1);
+    if (target == nullptr || first == nullptr)
+        return RGN_ERROR;
+    if (mode == RGN_COPY) {
+        *target = *first;
+        return complexityOf(*target);
+    }
+    const QRegion* second = detail::FindRegion(source2);
+    if (second == nullptr)
+        return RGN_ERROR;
+    switch (mode) {
+    case RGN_AND:
+        *target = first->intersected(*second);
+        break;
+    case RGN_OR:
+        *target = first->united(*second);
+        break;
+    case RGN_XOR:
+        *target = first->xored(*second);
+        break;
+    case RGN_DIFF:
+        *target = first->subtracted(*second);
+        break;
+    default:
+        return RGN_ERROR;
+    }
+    return complexityOf(*target);
+}
+
+int OffsetRgn(HRGN region, int dx, int dy) {
+    QRegion* target = detail::FindRegion(region);
+    if (target == nullptr)
+        return RGN_ERROR;
+    target->translate(dx, dy);
+    return complexityOf(*target);
+}
+
+int GetRgnBox(HRGN region, RECT* box) {
+    const QRegion* source = detail::FindRegion(region);
+    if (source == nullptr || box == nullptr)
+        return RGN_ERROR;
+    const QRect bounds = source->boundingRect();
+    if (source->isEmpty())
+        *box = RECT{0, 0, 0, 0};
+    else
+        *box = RECT{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+    return complexityOf(*source);
+}
+
+BOOL DeleteObject(HANDLE object) {
+    if (detail::FindRegion(object) == nullptr && detail::FindBrush(object) == nullptr)
+        return 0;
+    return detail::Release(object) ? 1 : 0;
+}
+
+const QRegion* RegionOf(HRGN region) { return detail::FindRegion(region); }
+
+} // namespace win32

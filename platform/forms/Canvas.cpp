@@ -1,0 +1,188 @@
+#include "platform/forms/Canvas.h"
+
+#include "platform/Rounding.h"
+#include "platform/forms/Fonts.h"
+#include "platform/forms/Screen.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace forms {
+namespace {
+
+// The system's button-face grey, the toolkit's default background.
+constexpr win32::COLORREF DefaultBackColour = win32::RGB(240, 240, 240);
+
+} // namespace
+
+Canvas::Canvas(QWidget* parent)
+    : QWidget(parent), backColour_(DefaultBackColour), fontName_(QStringLiteral("ＭＳ Ｐゴシック")) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    context_.changed = [this](const QRect& area) { update(area); };
+    updateFont();
+    resizeSurface();
+}
+
+Canvas::~Canvas() { ReleaseHandles(); }
+
+void Canvas::ReleaseHandles() {
+    releaseWindowHandle();
+    for (Canvas* child : findChildren<Canvas*>(Qt::FindDirectChildrenOnly))
+        child->ReleaseHandles();
+}
+
+int Canvas::pixelsX(float twips) const { return win32::TwipsToPixels(twips, Screen::TwipsPerPixelX()); }
+int Canvas::pixelsY(float twips) const { return win32::TwipsToPixels(twips, Screen::TwipsPerPixelY()); }
+
+float Canvas::Left() const { return float(x()) * Screen::TwipsPerPixelX(); }
+float Canvas::Top() const { return float(y()) * Screen::TwipsPerPixelY(); }
+float Canvas::Width() const { return float(width()) * Screen::TwipsPerPixelX(); }
+float Canvas::Height() const { return float(height()) * Screen::TwipsPerPixelY(); }
+
+void Canvas::SetLeft(float twips) { move(pixelsX(twips), y()); }
+void Canvas::SetTop(float twips) { move(x(), pixelsY(twips)); }
+void Canvas::SetWidth(float twips) { resize(std::max(0, pixelsX(twips)), height()); }
+void Canvas::SetHeight(float twips) { resize(width(), std::max(0, pixelsY(twips))); }
+
+void Canvas::Move(float left, float top) { move(pixelsX(left), pixelsY(top)); }
+
+void Canvas::Move(float left, float top, float width, float height) {
+    setGeometry(pixelsX(left), pixelsY(top), std::max(0, pixelsX(width)), std::max(0, pixelsY(height)));
+}
+
+void Canvas::SetBackColor(win32::COLORREF colour) {
+    // As in the toolkit this stands in for, a new background colour clears the image.
+    backColour_ = colour;
+    Cls();
+}
+
+void Canvas::SetFontName(const QString& name) {
+    fontName_ = name;
+    updateFont();
+}
+
+void Canvas::SetFontSize(double points) {
+    fontSize_ = points;
+    updateFont();
+}
+
+void Canvas::SetFontBold(bool bold) {
+    fontBold_ = bold;
+    updateFont();
+}
+
+void Canvas::updateFont() {
+    font_ = MakeFont(fontName_, fontSize_, fontBold_);
+    setFont(font_);
+}
+
+void Canvas::resizeSurface() {
+    context_.resize(size(), Screen::DevicePixelRatio(), Screen::LogicalDotsPerInch(),
+                    win32::ColourFromColorRef(backColour_));
+}
+
+win32::HDC Canvas::hDC() {
+    resizeSurface();
+    return context_.handle();
+}
+
+const QImage& Canvas::PersistentImage() {
+    resizeSurface();
+    return context_.image();
+}
+
+void Canvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    resizeSurface();
+}
+
+void Canvas::Cls() {
+    resizeSurface();
+    context_.clear(win32::ColourFromColorRef(backColour_));
+    currentX_ = 0;
+    currentY_ = 0;
+}
+
+void Canvas::PaintPicture(const QImage& picture, float x, float y, win32::DWORD rasterOperation) {
+    if (rasterOperation != win32::SRCCOPY || picture.isNull())
+        return;
+    resizeSurface();
+    const QRect target(QPoint(pixelsX(x), pixelsY(y)), picture.size());
+    context_.draw(target, [&](QPainter& painter) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(target, picture);
+    });
+}
+
+void Canvas::Line(float x1, float y1, float x2, float y2, win32::COLORREF colour) {
+    resizeSurface();
+    const QPoint from(pixelsX(x1), pixelsY(y1));
+    const QPoint to(pixelsX(x2), pixelsY(y2));
+    const int dx = std::abs(to.x() - from.x());
+    const int dy = std::abs(to.y() - from.y());
+    const int steps = std::max(dx, dy);
+    if (steps == 0)
+        return;
+    const QColor solid = win32::ColourFromColorRef(colour);
+    const QRect bounds = QRect(from, to).normalized();
+    context_.draw(bounds, [&](QPainter& painter) {
+        // Every pixel from the start up to the last one before the end point, as a line-to draws.
+        for (int i = 0; i < steps; ++i) {
+            const int px = from.x() + int(std::lrint(double(to.x() - from.x()) * i / steps));
+            const int py = from.y() + int(std::lrint(double(to.y() - from.y()) * i / steps));
+            painter.fillRect(QRect(px, py, 1, 1), solid);
+        }
+    });
+    currentX_ = x2;
+    currentY_ = y2;
+}
+
+void Canvas::Print(const QString& text) {
+    resizeSurface();
+    const QFontMetrics metrics(font_, &context_.image());
+    const QPoint origin(pixelsX(currentX_), pixelsY(currentY_));
+    const QRect bounds(origin, QSize(metrics.horizontalAdvance(text) + metrics.maxWidth(), metrics.height()));
+    const QColor ink = win32::ColourFromColorRef(foreColour_);
+    context_.draw(bounds, [&](QPainter& painter) {
+        painter.setFont(font_);
+        painter.setPen(ink);
+        // Qt draws from the baseline; the cell's top lies one ascent above it.
+        painter.drawText(QPoint(origin.x(), origin.y() + metrics.ascent()), text);
+    });
+    currentX_ = 0;
+    currentY_ += float(metrics.height()) * Screen::TwipsPerPixelY();
+}
+
+float Canvas::TextWidth(const QString& text) const {
+    const QFontMetrics metrics(font_, &context_.image());
+    return float(metrics.horizontalAdvance(text)) * Screen::TwipsPerPixelX();
+}
+
+void Canvas::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QImage& image = context_.image();
+    for (const QRect& area : event->region())
+        painter.drawImage(area, image, QRectF(area.x() * image.devicePixelRatio(),
+                                              area.y() * image.devicePixelRatio(),
+                                              area.width() * image.devicePixelRatio(),
+                                              area.height() * image.devicePixelRatio()));
+    paintDecoration(painter);
+}
+
+void Canvas::applyShape(const QRegion* shape) {
+    if (shape == nullptr)
+        clearMask();
+    else if (shape->isEmpty())
+        // An empty mask means "no mask" to Qt; a shape of nothing is a single pixel outside.
+        setMask(QRegion(-1, -1, 1, 1));
+    else
+        setMask(*shape);
+}
+
+} // namespace forms

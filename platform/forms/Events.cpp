@@ -1,0 +1,28 @@
+#include "platform/forms/Events.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace forms {
+namespace {
+
+std::function<void()>& hook() {
+    static std::function<void()> instance;
+    return instance;
+}
+
+} // namespace
+
+void DoEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // The game never enters an event loop of its own, so unloaded windows are deleted here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (hook())
+        hook()();
+}
+
+void ProcessPaintEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+void SetDoEventsHook(std::function<void()> newHook) { hook() = std::move(newHook); }
+
+} // namespace forms

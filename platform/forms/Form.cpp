@@ -1,0 +1,192 @@
+#include "platform/forms/Form.h"
+
+#include "platform/forms/NativeWindow.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/Screen.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace forms {
+namespace {
+
+std::vector<Form*>& loaded() {
+    static std::vector<Form*> forms;
+    return forms;
+}
+
+Qt::WindowFlags flagsFor(FormStyle style) {
+    if (style == FormStyle::FixedDialog)
+        return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    // The window manager neither places nor decorates these windows: they stand exactly where
+    // the game puts them, also over a taskbar's reserved edge, and above other windows.
+    return Qt::Window | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
+           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint;
+}
+
+int buttonCode(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return LeftButton;
+    case Qt::RightButton:
+        return RightButton;
+    case Qt::MiddleButton:
+        return MiddleButton;
+    default:
+        return 0;
+    }
+}
+
+int shiftCode(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+// How long a newly shown window may take to be exposed before the program goes on.
+constexpr int ExposeWaitMilliseconds = 100;
+
+} // namespace
+
+Form::Form(const QString& name, FormStyle style) : Canvas(nullptr) {
+    setObjectName(name);
+    setWindowFlags(flagsFor(style));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    loaded().push_back(this);
+}
+
+Form::~Form() {
+    auto& forms = loaded();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
+void Form::prepareNativeWindow() {
+    if (nativePrepared_)
+        return;
+    nativePrepared_ = true;
+    // The skip-taskbar state must be on the window before it is first mapped.
+    detail::KeepOutOfTaskbar(this);
+}
+
+void Form::SetVisible(bool visible) {
+    if (unloaded_)
+        return;
+    if (visible)
+        prepareNativeWindow();
+    setVisible(visible);
+}
+
+void Form::Show() {
+    if (unloaded_)
+        return;
+    if (isVisible()) {
+        raise();
+        return;
+    }
+    prepareNativeWindow();
+    paintedSinceShow_ = false;
+    show();
+    raise();
+    waitUntilPainted();
+}
+
+void Form::waitUntilPainted() {
+    QElapsedTimer timer;
+    timer.start();
+    while (!paintedSinceShow_ && isVisible() && timer.elapsed() < ExposeWaitMilliseconds)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+}
+
+void Form::ShowModal() {
+    if (unloaded_)
+        return;
+    setWindowModality(Qt::ApplicationModal);
+    Show();
+    if (!isVisible())
+        return;
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+}
+
+void Form::hideEvent(QHideEvent* event) {
+    Canvas::hideEvent(event);
+    if (modalLoop_ != nullptr)
+        modalLoop_->quit();
+}
+
+void Form::paintEvent(QPaintEvent* event) {
+    Canvas::paintEvent(event);
+    paintedSinceShow_ = true;
+}
+
+void Form::QueryUnload(bool&, int) {}
+
+void Form::MouseDown(int, int, float, float) {}
+
+void Form::Unload() {
+    if (unloaded_)
+        return;
+    bool cancel = false;
+    QueryUnload(cancel, 0);
+    if (cancel || unloaded_)
+        return;
+    unloaded_ = true;
+    OnUnload();
+    auto& forms = loaded();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    hide();
+    if (modalLoop_ != nullptr)
+        modalLoop_->quit();
+    ReleaseHandles();
+    // Deleting at once could pull the window from under the handler that unloads it (a button's
+    // click); the game deletes it at its next processing of events.
+    deleteLater();
+}
+
+PictureBox* Form::AddPictureBox(const QString& name) {
+    if (ControlNamed(name) != nullptr)
+        return nullptr;
+    auto* box = new PictureBox(this, name);
+    box->show();
+    return box;
+}
+
+PictureBox* Form::PictureBoxNamed(const QString& name) const {
+    return findChild<PictureBox*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QWidget* Form::ControlNamed(const QString& name) const {
+    return findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void Form::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    const QPointF position = event->position();
+    MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
+              float(position.x()) * Screen::TwipsPerPixelX(),
+              float(position.y()) * Screen::TwipsPerPixelY());
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    Unload();
+}
+
+std::vector<Form*> LoadedForms() { return loaded(); }
+
+Form* FindLoadedForm(const QString& name) {
+    for (Form* form : loaded())
+        if (form->Name() == name)
+            return form;
+    return nullptr;
+}
+
+} // namespace forms

@@ -1,0 +1,98 @@
+#pragma once
+// A form: a top-level window of the game, borderless and kept out of the taskbar, or (the one
+// exception) a framed dialog. Forms are loaded at first use, kept in the collection of loaded
+// forms, and unloaded by the game.
+
+#include "platform/forms/Canvas.h"
+
+#include <QString>
+
+#include <vector>
+
+class QEventLoop;
+
+namespace forms {
+
+class PictureBox;
+
+enum class FormStyle { Borderless, FixedDialog };
+
+// Mouse button codes as the handlers receive them.
+constexpr int LeftButton = 1;
+constexpr int RightButton = 2;
+constexpr int MiddleButton = 4;
+
+class Form : public Canvas {
+    Q_OBJECT
+public:
+    explicit Form(const QString& name, FormStyle style = FormStyle::Borderless);
+    ~Form() override;
+
+    QString Name() const { return objectName(); }
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    QString Tag() const { return tag_; }
+    void SetTag(const QString& tag) { tag_ = tag; }
+
+    bool Visible() const { return isVisible(); }
+    // Maps or unmaps the window without waiting for it to be painted.
+    void SetVisible(bool visible);
+    // Shows the window and lets it be exposed and painted before returning (bounded wait, no
+    // user input handled meanwhile). A window already shown is raised.
+    void Show();
+    // Shows the window modal and returns when it is hidden or unloaded.
+    void ShowModal();
+    void Hide() { SetVisible(false); }
+
+    // Runs the query-unload handler (which may cancel) and the unload handler, takes the form out
+    // of the loaded collection, hides it and frees its handles. The object is deleted at the next
+    // processing of events.
+    void Unload();
+    bool IsUnloaded() const { return unloaded_; }
+
+    // Adds a picture-box child control; null when the name is already in use.
+    PictureBox* AddPictureBox(const QString& name);
+    PictureBox* PictureBoxNamed(const QString& name) const;
+    QWidget* ControlNamed(const QString& name) const;
+
+protected:
+    virtual void QueryUnload(bool& cancel, int reason);
+    virtual void OnUnload() {}
+    virtual void MouseDown(int button, int shift, float x, float y);
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void prepareNativeWindow();
+    void waitUntilPainted();
+
+    QString tag_;
+    bool nativePrepared_ = false;
+    bool unloaded_ = false;
+    bool paintedSinceShow_ = false;
+    QEventLoop* modalLoop_ = nullptr;
+};
+
+// The loaded forms, in the order they were loaded (a snapshot).
+std::vector<Form*> LoadedForms();
+Form* FindLoadedForm(const QString& name);
+
+// The loaded instance of a form class, loading it on first use.
+template <typename F> F& Load() {
+    for (Form* form : LoadedForms())
+        if (auto* found = dynamic_cast<F*>(form))
+            return *found;
+    return *new F();
+}
+
+template <typename F> bool IsLoaded() {
+    for (Form* form : LoadedForms())
+        if (dynamic_cast<F*>(form) != nullptr)
+            return true;
+    return false;
+}
+
+} // namespace forms

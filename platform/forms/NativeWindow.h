@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace forms::detail {
+
+// Asks the window manager, before the window is first mapped, to keep it out of the taskbar and
+// the pager. Does nothing where there is no such request to make.
+void KeepOutOfTaskbar(QWidget* window);
+
+} // namespace forms::detail

@@ -1,0 +1,26 @@
+#pragma once
+// The program's identity, its message box and its end.
+
+#include <QString>
+
+#include <functional>
+
+namespace forms {
+
+namespace App {
+QString Title();   // "ZIVO"
+QString Path();    // the executable's folder, without a trailing separator unless it is a root
+QString EXEName(); // the executable's file name without its extension
+QString PathSeparator();
+} // namespace App
+
+// A message box with the application's title, the text, no icon and an OK button.
+void MsgBox(const QString& text);
+// Ends the process at once with the status given; nothing else runs.
+[[noreturn]] void End(int status = 0);
+
+// Seams for tests: a message box replacement and an end replacement (which must not return).
+void SetMessageBoxHandler(std::function<void(const QString&)> handler);
+void SetEndHandler(std::function<void(int)> handler);
+
+} // namespace forms

@@ -1,0 +1,12 @@
+// Test entry point shared by every suite: the application object exists for the whole run,
+// created with the same scale-factor policy as the game.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
