@@ -1,0 +1,25 @@
+#pragma once
+// PNG files made from the pixel maps: the icon for desktops that take PNG icons, and the contact
+// sheet that shows every picture at four times its size.
+
+#include "tools/BitmapFiles.h"
+
+#include <vector>
+
+namespace art {
+
+struct PixelMap;
+
+struct SheetPicture {
+    int pictureNumber;
+    const PixelMap* map;
+    int keyIndex; // pixels of this index are left out, as the shaped windows leave them out
+};
+
+Bytes IconPng(const PixelMap& icon);
+
+// The pictures in rows by kind (digits, smoke, panels, figures), each labelled with its number,
+// and the icon last, on a neutral grey.
+Bytes ContactSheetPng(const std::vector<SheetPicture>& pictures, const PixelMap& icon);
+
+} // namespace art
