@@ -1,0 +1,592 @@
+// The settings-file calls, through their public entry points on real files in a temporary
+// folder: what a read finds in hand-edited files, what a write leaves behind, and how both
+// behave on files that are broken, unreadable or not writable, or when the writing process dies.
+#include "platform/PrivateProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using win32::DWORD;
+using win32::GetPrivateProfileStringA;
+using win32::WritePrivateProfileStringA;
+
+std::string fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+void putFile(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+// Reads like the game does (a buffer of 512 bytes, 511 of them offered) and checks that the
+// call kept to its part of the buffer and returned the length of what it copied.
+std::string readValue(const QByteArray& path, const char* section, const char* key,
+                      const char* defaultValue = nullptr, DWORD bufferSize = 511) {
+    std::vector<char> buffer(std::size_t(bufferSize) + 16, '#');
+    const DWORD length = GetPrivateProfileStringA(section, key, defaultValue, buffer.data(),
+                                                  bufferSize, path.constData());
+    EXPECT_LT(length, bufferSize);
+    EXPECT_EQ(buffer[length], '\0');
+    EXPECT_EQ(std::string(buffer.data() + bufferSize, 16), std::string(16, '#'))
+        << "wrote past the buffer size";
+    return std::string(buffer.data(), length);
+}
+
+class ProfileTest : public testing::Test {
+protected:
+    QString filePath() const { return folder.filePath("zivo.ini"); }
+    QByteArray fileName() const { return QFile::encodeName(filePath()); }
+    QStringList folderEntries() const {
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir folder;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reads
+
+struct ReadCase {
+    const char* name;
+    std::string content;
+    const char* section;
+    const char* key;
+    const char* defaultValue;
+    std::string expected;
+    DWORD bufferSize = 511;
+};
+
+void PrintTo(const ReadCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProfileRead : public ProfileTest, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ProfileRead, FindsTheValueAHumanEditorWouldExpect) {
+    const ReadCase& row = GetParam();
+    putFile(filePath(), row.content);
+    EXPECT_EQ(readValue(fileName(), row.section, row.key, row.defaultValue, row.bufferSize),
+              row.expected);
+}
+
+const std::string longValue = [] {
+    std::string value;
+    for (int i = 0; i < 600; ++i)
+        value.push_back(char('a' + i % 26));
+    return value;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileRead,
+    testing::Values(
+        ReadCase{"CrLf", "[Clear]\r\nLevel1=One\r\nLevel2=Two\r\n", "Clear", "Level2", "d", "Two"},
+        ReadCase{"Lf", "[Clear]\nLevel1=One\nLevel2=Two\n", "Clear", "Level2", "d", "Two"},
+        ReadCase{"CrOnly", "[Clear]\rLevel1=One\rLevel2=Two\r", "Clear", "Level1", "d", "One"},
+        ReadCase{"MixedLineEnds", "[A]\r\nx=1\n[Clear]\rLevel1=Mixed\r\n", "Clear", "Level1", "d",
+                 "Mixed"},
+        ReadCase{"NoFinalLineBreak", "[Clear]\r\nLevel1=Last", "Clear", "Level1", "d", "Last"},
+        ReadCase{"ByteOrderMarkBeforeSection", "\xEF\xBB\xBF[Clear]\r\nLevel1=Marked\r\n", "Clear",
+                 "Level1", "d", "Marked"},
+        ReadCase{"SectionNameIgnoresCase", "[cLEAR]\r\nLevel1=x\r\n", "Clear", "Level1", "d", "x"},
+        ReadCase{"KeyNameIgnoresCase", "[Clear]\r\nLEVEL1=x\r\n", "Clear", "level1", "d", "x"},
+        ReadCase{"BlanksAroundSectionName", " \t[ \tClear\t ] \t\r\nLevel1=x\r\n", "Clear",
+                 "Level1", "d", "x"},
+        ReadCase{"BlanksAroundKeyAndValue", "[Clear]\r\n \tLevel1 \t= \tx y \t\r\n", "Clear",
+                 "Level1", "d", "x y"},
+        ReadCase{"BlanksAroundRequestedNames", "[Clear]\r\nLevel1=x\r\n", " Clear\t", "\tLevel1 ",
+                 "d", "x"},
+        ReadCase{"QuotesRemoved", "[Clear]\r\nLevel1 =  \"  quoted  \"  \r\n", "Clear", "Level1",
+                 "d", "  quoted  "},
+        ReadCase{"UnmatchedQuoteKept", "[Clear]\r\nLevel1=\"half\r\n", "Clear", "Level1", "d",
+                 "\"half"},
+        ReadCase{"LoneQuoteKept", "[Clear]\r\nLevel1=\"\r\n", "Clear", "Level1", "d", "\""},
+        ReadCase{"EqualsInsideValue", "[Clear]\r\nLevel1=a=b\r\n", "Clear", "Level1", "d", "a=b"},
+        ReadCase{"FirstKeyWins", "[Clear]\r\nLevel1=first\r\nlevel1=second\r\n", "Clear", "Level1",
+                 "d", "first"},
+        ReadCase{"FirstSectionWins", "[Clear]\r\nA=1\r\n[CLEAR]\r\nLevel1=second\r\n", "Clear",
+                 "Level1", "d", "d"},
+        ReadCase{"KeyOfAnotherSection", "[Other]\r\nLevel1=other\r\n[Clear]\r\nLevel2=x\r\n",
+                 "Clear", "Level1", "d", "d"},
+        ReadCase{"KeyBeforeAnySection", "Level1=top\r\n[Clear]\r\n", "Clear", "Level1", "d", "d"},
+        ReadCase{"NamesAreNotPrefixes", "[Clear2]\r\nLevel1=x\r\n[Clear]\r\nLevel10=y\r\n", "Clear",
+                 "Level1", "d", "d"},
+        ReadCase{"CommentLinesAreNotKeys",
+                 "[Clear]\r\n;Level1=commented\r\n  ; Level1=too\r\nLevel1=real\r\n", "Clear",
+                 "Level1", "d", "real"},
+        ReadCase{"LinesWithoutEqualsAreNotKeys", "[Clear]\r\nLevel1\r\nLevel1 Clear\r\nLevel1=real",
+                 "Clear", "Level1", "d", "real"},
+        ReadCase{"EmptyValueIsNotMissing", "[Clear]\r\nLevel1=\r\n", "Clear", "Level1", "d", ""},
+        ReadCase{"MissingSection", "[Other]\r\nLevel1=x\r\n", "Clear", "Level1", "d", "d"},
+        ReadCase{"MissingKey", "[Clear]\r\nLevel2=x\r\n", "Clear", "Level1", "d", "d"},
+        ReadCase{"EmptyFile", "", "Clear", "Level1", "d", "d"},
+        ReadCase{"NullDefaultReadsEmpty", "[Clear]\r\n", "Clear", "Level1", nullptr, ""},
+        ReadCase{"BytesPassThrough", "[Clear]\r\nLevel1=\xE9\x82\xA3\xFF\x80\r\n", "Clear",
+                 "Level1", "d", "\xE9\x82\xA3\xFF\x80"},
+        ReadCase{"LongValueCutToBufferLessOne", "[Clear]\r\nLevel1=" + longValue + "\r\n", "Clear",
+                 "Level1", "d", longValue.substr(0, 510)},
+        ReadCase{"LongDefaultCutToBufferLessOne", "", "Clear", "Level1", longValue.c_str(),
+                 longValue.substr(0, 510)},
+        ReadCase{"BufferOfOneHoldsOnlyTheNul", "[Clear]\r\nLevel1=x\r\n", "Clear", "Level1", "d",
+                 "", 1}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileTest, MissingFileOrFolderReadsTheDefault) {
+    EXPECT_EQ(readValue(fileName(), "Clear", "Level1", "d"), "d");
+    EXPECT_EQ(readValue(fileName(), "Clear", "Level1"), "");
+    EXPECT_EQ(
+        readValue(QFile::encodeName(folder.filePath("none/zivo.ini")), "Clear", "Level1", "d"),
+        "d");
+}
+
+TEST_F(ProfileTest, DirectoryInPlaceOfTheFileReadsTheDefaultAndRefusesWrites) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir("zivo.ini"));
+    EXPECT_EQ(readValue(fileName(), "Clear", "Level1", "d"), "d");
+    EXPECT_EQ(WritePrivateProfileStringA("Clear", "Level1", "Clear", fileName()), 0);
+    EXPECT_TRUE(QFileInfo(filePath()).isDir());
+}
+
+TEST_F(ProfileTest, UnusualArgumentsAreSafe) {
+    putFile(filePath(), "[Clear]\r\nLevel1=x\r\n");
+    char buffer[4] = {'#', '#', '#', '#'};
+    EXPECT_EQ(GetPrivateProfileStringA("Clear", "Level1", "d", buffer, 0, fileName()), 0u);
+    EXPECT_EQ(GetPrivateProfileStringA("Clear", "Level1", "d", nullptr, 4, fileName()), 0u);
+    EXPECT_EQ(std::string(buffer, 4), "####");
+    // Listing section or key names is not offered: an empty text comes back.
+    EXPECT_EQ(readValue(fileName(), nullptr, "Level1", "d"), "");
+    EXPECT_EQ(readValue(fileName(), "Clear", nullptr, "d"), "");
+    char value[8];
+    EXPECT_EQ(GetPrivateProfileStringA("Clear", "Level1", "d", value, sizeof value, nullptr), 1u);
+    EXPECT_EQ(std::string(value), "d");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writes
+
+struct WriteCase {
+    const char* name;
+    std::optional<std::string> before; // no file when empty
+    const char* section;
+    const char* key;                  // null removes the section
+    const char* value;                // null removes the key
+    std::optional<std::string> after; // no file when empty
+};
+
+void PrintTo(const WriteCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProfileWrite : public ProfileTest, public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(ProfileWrite, ChangesOnlyWhatItStores) {
+    const WriteCase& row = GetParam();
+    if (row.before)
+        putFile(filePath(), *row.before);
+    EXPECT_NE(WritePrivateProfileStringA(row.section, row.key, row.value, fileName()), 0);
+    if (row.after) {
+        EXPECT_EQ(fileBytes(filePath()), *row.after);
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(filePath()));
+    }
+    const char* key = row.key != nullptr ? row.key : "Level1";
+    const char* expected = row.key != nullptr && row.value != nullptr ? row.value : "missing";
+    EXPECT_EQ(readValue(fileName(), row.section, key, "missing"), expected);
+    EXPECT_EQ(folderEntries(), row.after ? QStringList{"zivo.ini"} : QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileWrite,
+    testing::Values(
+        WriteCase{"NewFileGetsCrLf", std::nullopt, "Clear", "Level1", "Clear",
+                  "[Clear]\r\nLevel1=Clear\r\n"},
+        WriteCase{"EmptyFileGetsCrLf", "", "Clear", "Level1", "Clear",
+                  "[Clear]\r\nLevel1=Clear\r\n"},
+        WriteCase{"ReplacesValueInPlace",
+                  "; settings\r\n[Clear]\r\n  Level1 = old \t\r\nLevel2=Clear\r\n\r\n"
+                  "[Other]\r\nLevel1=other\r\n",
+                  "Clear", "Level1", "Clear",
+                  "; settings\r\n[Clear]\r\n  Level1 = Clear \t\r\nLevel2=Clear\r\n\r\n"
+                  "[Other]\r\nLevel1=other\r\n"},
+        WriteCase{"ReplacesQuotedValue", "[Clear]\r\nLevel1=\"old value\"\r\n", "Clear", "Level1",
+                  "Clear", "[Clear]\r\nLevel1=Clear\r\n"},
+        WriteCase{"ReplacesEmptyValue", "[Clear]\r\nLevel1=\r\nLevel2=x\r\n", "Clear", "Level1",
+                  "Clear", "[Clear]\r\nLevel1=Clear\r\nLevel2=x\r\n"},
+        WriteCase{"ReplacesWhateverTheCase", "[CLEAR]\nlevel1=old\n", "Clear", "Level1", "Clear",
+                  "[CLEAR]\nlevel1=Clear\n"},
+        WriteCase{"ReplacesFirstOfDuplicateKeys", "[Clear]\r\nLevel1=a\r\nLevel1=b\r\n", "Clear",
+                  "Level1", "Clear", "[Clear]\r\nLevel1=Clear\r\nLevel1=b\r\n"},
+        WriteCase{
+            "NewKeyAfterLastKeyOfItsSection",
+            "[Clear]\r\nLevel1=Clear\r\n; note\r\n\r\n\r\n[Other]\r\nA=1\r\n", "Clear", "Level2",
+            "Clear",
+            "[Clear]\r\nLevel1=Clear\r\nLevel2=Clear\r\n; note\r\n\r\n\r\n[Other]\r\nA=1\r\n"},
+        WriteCase{"NewKeyInSectionWithoutKeys", "[Clear]\r\n\r\n[Other]\r\n", "Clear", "Level2",
+                  "Clear", "[Clear]\r\nLevel2=Clear\r\n\r\n[Other]\r\n"},
+        WriteCase{"NewKeyInFirstOfDuplicateSections", "[Clear]\r\nA=1\r\n[Clear]\r\nB=2\r\n",
+                  "Clear", "Level1", "Clear",
+                  "[Clear]\r\nA=1\r\nLevel1=Clear\r\n[Clear]\r\nB=2\r\n"},
+        WriteCase{"CommentedKeyIsNotReplaced", "[Clear]\r\n;Level1=old\r\n", "Clear", "Level1",
+                  "Clear", "[Clear]\r\nLevel1=Clear\r\n;Level1=old\r\n"},
+        WriteCase{"KeepsLf", "[Clear]\nLevel1=Clear\n", "Clear", "Level2", "Clear",
+                  "[Clear]\nLevel1=Clear\nLevel2=Clear\n"},
+        WriteCase{"KeepsCrOnly", "[Clear]\rLevel1=Clear\r", "Clear", "Level2", "Clear",
+                  "[Clear]\rLevel1=Clear\rLevel2=Clear\r"},
+        WriteCase{"CrOnlyBreakDoesNotJoinFollowingLf", "[Clear]\rLevel1=Clear\n\n", "Clear",
+                  "Level2", "Clear", "[Clear]\rLevel1=Clear\nLevel2=Clear\r\n\n"},
+        WriteCase{"EndsTheLastLineFirst", "[Clear]\r\nLevel1=Clear", "Clear", "Level2", "Clear",
+                  "[Clear]\r\nLevel1=Clear\r\nLevel2=Clear\r\n"},
+        WriteCase{"NewSectionAtTheEnd", "[Other]\nA=1\n\n", "Clear", "Level1", "Clear",
+                  "[Other]\nA=1\n\n[Clear]\nLevel1=Clear\n"},
+        WriteCase{"NewSectionAfterUnendedLine", "; only a comment", "Clear", "Level1", "Clear",
+                  "; only a comment\r\n[Clear]\r\nLevel1=Clear\r\n"},
+        WriteCase{"KeyOfAnotherSectionUntouched", "[Other]\r\nLevel1=x\r\n", "Clear", "Level1",
+                  "Clear", "[Other]\r\nLevel1=x\r\n[Clear]\r\nLevel1=Clear\r\n"},
+        WriteCase{
+            "OtherBytesKept",
+            "\xEF\xBB\xBF; \xE9\x82\xA3\r\n[Clear] \t\r\ngarbage line \xFF\r\n\t Level1=Clear "
+            " \r\n\r\n",
+            "Clear", "Level2", "Clear",
+            "\xEF\xBB\xBF; \xE9\x82\xA3\r\n[Clear] \t\r\ngarbage line \xFF\r\n\t Level1=Clear "
+            " \r\nLevel2=Clear\r\n\r\n"},
+        WriteCase{"NullValueRemovesKey", "[Clear]\r\nLevel1=Clear\r\nLevel2=Clear\r\n", "Clear",
+                  "Level1", nullptr, "[Clear]\r\nLevel2=Clear\r\n"},
+        WriteCase{"NullKeyRemovesSection",
+                  "[Other]\r\nA=1\r\n[Clear]\r\nLevel1=Clear\r\n\r\n[Last]\r\nB=2", "Clear",
+                  nullptr, nullptr, "[Other]\r\nA=1\r\n[Last]\r\nB=2"},
+        WriteCase{"RemovingFromMissingFileCreatesNothing", std::nullopt, "Clear", "Level1", nullptr,
+                  std::nullopt}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileTest, WriteThatCouldNotReadBackIsRefused) {
+    const std::string before = "[Clear]\r\nLevel1=Clear\r\n";
+    putFile(filePath(), before);
+    struct Refused {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    for (const Refused& call : {
+             Refused{"Clear", "Level2", "a\r\n[Clear]\r\nLevel2=b"},
+             Refused{"Clear", "Level2\n", "x"},
+             Refused{"Cl\rear", "Level2", "x"},
+             Refused{"Cl]ear", "Level2", "x"},
+             Refused{"Clear", "Lev=el2", "x"},
+             Refused{"Clear", ";Level2", "x"},
+             Refused{"Clear", " [Level2", "x"},
+             Refused{nullptr, "Level2", "x"},
+         }) {
+        SCOPED_TRACE(testing::Message() << (call.section ? call.section : "<null>") << " / "
+                                        << call.key << " / " << call.value);
+        EXPECT_EQ(WritePrivateProfileStringA(call.section, call.key, call.value, fileName()), 0);
+        EXPECT_EQ(fileBytes(filePath()), before);
+    }
+    EXPECT_EQ(WritePrivateProfileStringA("Clear", "Level2", "x", nullptr), 0);
+    EXPECT_EQ(WritePrivateProfileStringA("Clear", "Level2", "x", ""), 0);
+}
+
+#if defined(Q_OS_UNIX)
+TEST_F(ProfileTest, WriteReplacesTheFileInsteadOfRewritingIt) {
+    putFile(filePath(), "[Clear]\r\nLevel1=Clear\r\n");
+    ASSERT_TRUE(
+        QFile::setPermissions(filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QFile oldFile(filePath());
+    ASSERT_TRUE(oldFile.open(QIODevice::ReadOnly));
+
+    EXPECT_NE(WritePrivateProfileStringA("Clear", "Level2", "Clear", fileName()), 0);
+
+    // The file that was open still holds the old bytes: the new ones went to another file
+    // that took its name, so a reader never sees a half-written file.
+    EXPECT_EQ(oldFile.readAll().toStdString(), "[Clear]\r\nLevel1=Clear\r\n");
+    EXPECT_EQ(fileBytes(filePath()), "[Clear]\r\nLevel1=Clear\r\nLevel2=Clear\r\n");
+    struct stat status {};
+    ASSERT_EQ(stat(fileName().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << "the new file lost the old one's permissions";
+}
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// Files that are not settings files
+
+enum class WriteOutcome { Refused, Stored };
+
+struct GarbageCase {
+    const char* name;
+    std::string content;
+    WriteOutcome write;
+};
+
+void PrintTo(const GarbageCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProfileGarbage : public ProfileTest, public testing::WithParamInterface<GarbageCase> {};
+
+TEST_P(ProfileGarbage, ReadsAsDefaultAndNeverLosesTheFile) {
+    const GarbageCase& row = GetParam();
+    putFile(filePath(), row.content);
+    EXPECT_EQ(readValue(fileName(), "Clear", "Level1", "d"), "d");
+    EXPECT_EQ(readValue(fileName(), "Clear", "Level1"), "");
+
+    const bool stored = WritePrivateProfileStringA("Clear", "Level1", "Clear", fileName()) != 0;
+    const std::string after = fileBytes(filePath());
+    if (row.write == WriteOutcome::Refused) {
+        EXPECT_FALSE(stored);
+        EXPECT_TRUE(after == row.content) << "the file was changed";
+    } else {
+        EXPECT_TRUE(stored);
+        EXPECT_TRUE(after.starts_with(row.content)) << "bytes of the file were lost";
+        EXPECT_EQ(readValue(fileName(), "Clear", "Level1"), "Clear");
+    }
+}
+
+std::string randomBytes(std::size_t size, unsigned seed, int lowest) {
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<int> byte(lowest, 255);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = char(byte(generator));
+    return bytes;
+}
+
+std::string utf16LittleEndian(const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii) {
+        bytes.push_back(c);
+        bytes.push_back('\0');
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileGarbage,
+    testing::Values(
+        GarbageCase{"NulBeforeEntry", std::string("\0[Clear]\r\nLevel1=Clear\r\n", 24),
+                    WriteOutcome::Refused},
+        GarbageCase{"Utf16Text", utf16LittleEndian("[Clear]\r\nLevel1=Clear\r\n"),
+                    WriteOutcome::Refused},
+        GarbageCase{"RandomBytes", randomBytes(64 * 1024, 1, 0), WriteOutcome::Refused},
+        GarbageCase{"OverTheSizeLimit",
+                    "[Clear]\r\nLevel1=Clear\r\n;" + std::string(2 * 1024 * 1024, ';'),
+                    WriteOutcome::Refused},
+        GarbageCase{"RandomBytesWithoutNul", randomBytes(64 * 1024, 2, 1), WriteOutcome::Stored},
+        GarbageCase{"InvalidUtf8",
+                    "\xC3\x28\xA0\xA1\xE2\x28\xA1\xF0\x28\x8C\xBC\xFE\xFF[\xFF]\r\n"
+                    "Level1\xC0=x\r\n\xED\xA0\x80",
+                    WriteOutcome::Stored},
+        GarbageCase{"VeryLongLine", std::string(900 * 1024, 'A'), WriteOutcome::Stored},
+        GarbageCase{"OnlyBrackets", std::string(100 * 1024, '['), WriteOutcome::Stored},
+        GarbageCase{"OnlyBreaksAndEquals", "\r\r\n\n=\r==\n[\r]\n[=]=", WriteOutcome::Stored}),
+    [](const testing::TestParamInfo<GarbageCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Permissions and interrupted writes, in a child process
+
+#if defined(Q_OS_UNIX)
+
+// Exit codes of a child that cannot set up the situation it was asked for.
+constexpr int childCannotDropPrivileges = 77;
+constexpr int childSituationNotReached = 78;
+
+struct ChildEnd {
+    bool exited = false;
+    int code = -1;  // when exited
+    int signal = 0; // when killed
+};
+
+// Runs body in a forked child and reports how the child ended. The child leaves through
+// _exit, so nothing of the test process (the application object, gtest) runs in it twice.
+template <typename Body> ChildEnd runInChild(Body body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    ChildEnd end;
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return end;
+    if (WIFEXITED(status)) {
+        end.exited = true;
+        end.code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        end.signal = WTERMSIG(status);
+    }
+    return end;
+}
+
+// Root writes wherever it likes, so a child started by root becomes the unprivileged user
+// "nobody" (65534) before it touches the files.
+bool dropRootPrivileges() {
+    if (geteuid() != 0)
+        return true;
+    return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0 &&
+           geteuid() == 65534;
+}
+
+bool canOpen(const QByteArray& path, int flags) {
+    const int descriptor = open(path.constData(), flags | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    close(descriptor);
+    return true;
+}
+
+bool canCreateIn(const QString& folder) {
+    const QByteArray probe = QFile::encodeName(folder + "/probe");
+    const int descriptor = open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    close(descriptor);
+    unlink(probe.constData());
+    return true;
+}
+
+struct PermissionCase {
+    const char* name;
+    std::optional<std::string> before;
+    mode_t folderMode;
+    mode_t fileMode;
+    // What the child must find before it writes, or the case cannot be shown.
+    bool folderTakesNewFiles;
+    bool fileReadable;
+    bool fileWritable;
+    // What the child reports: whether the write succeeded, and what a read of Level1 gives.
+    bool writeSucceeds;
+    std::string readInChild;
+    std::optional<std::string> after;
+};
+
+void PrintTo(const PermissionCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProfilePermissions : public ProfileTest,
+                           public testing::WithParamInterface<PermissionCase> {};
+
+TEST_P(ProfilePermissions, StoresWhereItCanAndLosesNothingWhereItCannot) {
+    const PermissionCase& row = GetParam();
+    if (row.before) {
+        putFile(filePath(), *row.before);
+        ASSERT_EQ(chmod(fileName().constData(), row.fileMode), 0);
+    }
+    const QByteArray folderName = QFile::encodeName(folder.path());
+    ASSERT_EQ(chmod(folderName.constData(), row.folderMode), 0);
+
+    const QByteArray name = fileName();
+    const ChildEnd end = runInChild([&] {
+        if (!dropRootPrivileges())
+            return childCannotDropPrivileges;
+        if (canCreateIn(folder.path()) != row.folderTakesNewFiles ||
+            (row.before && (canOpen(name, O_RDONLY) != row.fileReadable ||
+                            canOpen(name, O_WRONLY | O_APPEND) != row.fileWritable)))
+            return childSituationNotReached;
+        const bool wrote = WritePrivateProfileStringA("Clear", "Level2", "Clear", name) != 0;
+        char buffer[511];
+        GetPrivateProfileStringA("Clear", "Level1", "", buffer, sizeof buffer, name);
+        return (wrote ? 1 : 0) | (std::string(buffer) == row.readInChild ? 2 : 0);
+    });
+
+    ASSERT_EQ(chmod(folderName.constData(), 0700), 0);
+    if (row.before) {
+        ASSERT_EQ(chmod(name.constData(), 0600), 0);
+    }
+    ASSERT_TRUE(end.exited) << "the child died of signal " << end.signal;
+    if (end.code == childCannotDropPrivileges) {
+        GTEST_SKIP() << "running as root, but cannot become an unprivileged user";
+    }
+    if (end.code == childSituationNotReached) {
+        GTEST_SKIP() << "file permissions do not restrict this process";
+    }
+    EXPECT_EQ((end.code & 1) != 0, row.writeSucceeds);
+    EXPECT_TRUE(end.code & 2) << "a read in the child did not give \"" << row.readInChild << '"';
+    if (row.after) {
+        EXPECT_EQ(fileBytes(filePath()), *row.after);
+    }
+    EXPECT_EQ(folderEntries(), row.after ? QStringList{"zivo.ini"} : QStringList{});
+}
+
+const std::string storedLevel1 = "; kept\r\n[Clear]\r\nLevel1=Clear\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfilePermissions,
+    testing::Values(PermissionCase{"WritableFileInReadOnlyFolder", storedLevel1, 0555, 0666, false,
+                                   true, true, true, "Clear", storedLevel1 + "Level2=Clear\r\n"},
+                    PermissionCase{"ReadOnlyFileInReadOnlyFolder", storedLevel1, 0555, 0444, false,
+                                   true, false, false, "Clear", storedLevel1},
+                    PermissionCase{"NoFileInReadOnlyFolder", std::nullopt, 0555, 0, false, false,
+                                   false, false, "", std::nullopt},
+                    // Writing it would be possible, but the lines it holds could not be kept.
+                    PermissionCase{"UnreadableFileInWritableFolder", storedLevel1, 0777, 0222, true,
+                                   false, true, false, "", storedLevel1}),
+    [](const testing::TestParamInfo<PermissionCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// The writing process dies while the new content is being written, before it can take the
+// file's name: the file size limit makes the kernel stop it with SIGXFSZ. With the signal
+// ignored the same limit makes the write fail part-way instead, which must leave the old file
+// as well (Qt's commit alone renamed the cut-off file over it). A small file goes through
+// Qt's write buffer, a large one past it.
+TEST_F(ProfileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
+    const QByteArray name = fileName();
+    for (const std::size_t padding : {std::size_t(4096), std::size_t(64 * 1024)}) {
+        const std::string before = storedLevel1 + std::string(padding, ';') + "\r\n";
+        for (const bool ignoreSignal : {false, true}) {
+            SCOPED_TRACE(testing::Message() << before.size() << " bytes, "
+                                            << (ignoreSignal ? "write fails" : "process killed"));
+            putFile(filePath(), before);
+            const QStringList entriesBefore = folderEntries();
+            const ChildEnd end = runInChild([&] {
+                const rlimit noCore{0, 0};
+                const rlimit sizeLimit{rlim_t(before.size()), rlim_t(before.size())};
+                setrlimit(RLIMIT_CORE, &noCore);
+                if (setrlimit(RLIMIT_FSIZE, &sizeLimit) != 0)
+                    return childSituationNotReached;
+                std::signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
+                return WritePrivateProfileStringA("Clear", "Level2", "Clear", name) != 0 ? 1 : 0;
+            });
+            if (ignoreSignal) {
+                ASSERT_TRUE(end.exited) << "the child died of signal " << end.signal;
+                ASSERT_NE(end.code, childSituationNotReached);
+                EXPECT_EQ(end.code, 0) << "the write reported success";
+                EXPECT_EQ(folderEntries(), entriesBefore) << "a temporary file was left";
+            } else {
+                ASSERT_FALSE(end.exited) << "the child was not interrupted, exit code " << end.code;
+                EXPECT_EQ(end.signal, SIGXFSZ);
+            }
+            EXPECT_TRUE(fileBytes(filePath()) == before) << "the old file was changed";
+            EXPECT_EQ(readValue(name, "Clear", "Level1"), "Clear");
+            EXPECT_EQ(readValue(name, "Clear", "Level2", "missing"), "missing");
+        }
+    }
+}
+
+#endif
+
+} // namespace
