@@ -16,7 +16,7 @@ public:
     WindowTarget(const WindowTarget&) = delete;
     WindowTarget& operator=(const WindowTarget&) = delete;
 
-    HWND windowHandle() const { return handle_; }
+    HWND targetHandle() const { return handle_; }
     // The region that shapes the window; 0 when it has none.
     HRGN shapeHandle() const { return shape_; }
 

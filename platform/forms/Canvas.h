@@ -62,7 +62,7 @@ public:
     // The width of text in the drawing font, in whole pixels given as twips.
     float TextWidth(const QString& text) const;
 
-    win32::HWND hWnd() const { return windowHandle(); }
+    win32::HWND hWnd() const { return targetHandle(); }
     // The device context of the persistent image, sized to the window.
     win32::HDC hDC();
     const QImage& PersistentImage();

@@ -1,5 +1,7 @@
 #include "platform/forms/Events.h"
 
+#include "platform/forms/Form.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -14,6 +16,7 @@ std::function<void()>& hook() {
 } // namespace
 
 void DoEvents() {
+    WaitForNewWindowsPainted();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // The game never enters an event loop of its own, so unloaded windows are deleted here.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -21,7 +24,6 @@ void DoEvents() {
         hook()();
 }
 
-void ProcessPaintEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 void SetDoEventsHook(std::function<void()> newHook) { hook() = std::move(newHook); }
 

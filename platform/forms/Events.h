@@ -5,10 +5,10 @@
 
 namespace forms {
 
-// Handles every pending window event, then runs the hook (tests put a scripted player there).
+// Lets newly shown windows be painted, handles every pending window event, then runs the hook
+// (tests put a scripted player there).
 void DoEvents();
-// Handles pending events other than user input, so that windows are exposed and repainted.
-void ProcessPaintEvents();
+
 // The hook runs at the end of every DoEvents; an empty function removes it.
 void SetDoEventsHook(std::function<void()> hook);
 

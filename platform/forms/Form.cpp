@@ -20,6 +20,16 @@ std::vector<Form*>& loaded() {
     return forms;
 }
 
+// Forms shown but not yet painted.
+std::vector<Form*>& awaitingPaint() {
+    static std::vector<Form*> forms;
+    return forms;
+}
+
+void forget(std::vector<Form*>& forms, Form* form) {
+    forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
+}
+
 Qt::WindowFlags flagsFor(FormStyle style) {
     if (style == FormStyle::FixedDialog)
         return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -62,8 +72,9 @@ Form::Form(const QString& name, FormStyle style) : Canvas(nullptr) {
 }
 
 Form::~Form() {
-    auto& forms = loaded();
-    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    runUnloadCleanups();
+    forget(loaded(), this);
+    forget(awaitingPaint(), this);
 }
 
 void Form::prepareNativeWindow() {
@@ -77,9 +88,16 @@ void Form::prepareNativeWindow() {
 void Form::SetVisible(bool visible) {
     if (unloaded_)
         return;
-    if (visible)
-        prepareNativeWindow();
-    setVisible(visible);
+    if (!visible) {
+        forget(awaitingPaint(), this);
+        setVisible(false);
+        return;
+    }
+    if (isVisible())
+        return;
+    prepareNativeWindow();
+    awaitingPaint().push_back(this);
+    setVisible(true);
 }
 
 void Form::Show() {
@@ -89,18 +107,19 @@ void Form::Show() {
         raise();
         return;
     }
-    prepareNativeWindow();
-    paintedSinceShow_ = false;
-    show();
+    SetVisible(true);
     raise();
-    waitUntilPainted();
+    WaitForNewWindowsPainted();
 }
 
-void Form::waitUntilPainted() {
+void WaitForNewWindowsPainted() {
+    if (awaitingPaint().empty())
+        return;
     QElapsedTimer timer;
     timer.start();
-    while (!paintedSinceShow_ && isVisible() && timer.elapsed() < ExposeWaitMilliseconds)
+    while (!awaitingPaint().empty() && timer.elapsed() < ExposeWaitMilliseconds)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    awaitingPaint().clear();
 }
 
 void Form::ShowModal() {
@@ -124,7 +143,18 @@ void Form::hideEvent(QHideEvent* event) {
 
 void Form::paintEvent(QPaintEvent* event) {
     Canvas::paintEvent(event);
-    paintedSinceShow_ = true;
+    forget(awaitingPaint(), this);
+}
+
+void Form::SetUnloadCleanup(const std::string& key, std::function<void(Form&)> action) {
+    unloadCleanups_[key] = std::move(action);
+}
+
+void Form::runUnloadCleanups() {
+    auto cleanups = std::move(unloadCleanups_);
+    unloadCleanups_.clear();
+    for (auto& entry : cleanups)
+        entry.second(*this);
 }
 
 void Form::QueryUnload(bool&, int) {}
@@ -140,8 +170,9 @@ void Form::Unload() {
         return;
     unloaded_ = true;
     OnUnload();
-    auto& forms = loaded();
-    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    runUnloadCleanups();
+    forget(loaded(), this);
+    forget(awaitingPaint(), this);
     hide();
     if (modalLoop_ != nullptr)
         modalLoop_->quit();

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 class QEventLoop;
@@ -35,10 +38,11 @@ public:
     void SetTag(const QString& tag) { tag_ = tag; }
 
     bool Visible() const { return isVisible(); }
-    // Maps or unmaps the window without waiting for it to be painted.
+    // Maps or unmaps the window. A window made visible is exposed and painted at the next
+    // processing of events, before anything else is handled.
     void SetVisible(bool visible);
-    // Shows the window and lets it be exposed and painted before returning (bounded wait, no
-    // user input handled meanwhile). A window already shown is raised.
+    // Shows the window and lets it be exposed and painted before returning (a bounded wait, with
+    // no user input handled meanwhile). A window already shown is raised.
     void Show();
     // Shows the window modal and returns when it is hidden or unloaded.
     void ShowModal();
@@ -49,6 +53,10 @@ public:
     // processing of events.
     void Unload();
     bool IsUnloaded() const { return unloaded_; }
+
+    // An action that runs when the form is unloaded or destroyed; a later action of the same key
+    // replaces the earlier one.
+    void SetUnloadCleanup(const std::string& key, std::function<void(Form&)> action);
 
     // Adds a picture-box child control; null when the name is already in use.
     PictureBox* AddPictureBox(const QString& name);
@@ -67,14 +75,19 @@ protected:
 
 private:
     void prepareNativeWindow();
-    void waitUntilPainted();
+    void runUnloadCleanups();
 
     QString tag_;
     bool nativePrepared_ = false;
     bool unloaded_ = false;
-    bool paintedSinceShow_ = false;
     QEventLoop* modalLoop_ = nullptr;
+    std::map<std::string, std::function<void(Form&)>> unloadCleanups_;
 };
+
+// Lets every window made visible since the last call be exposed and painted, handling no user
+// input meanwhile; gives up after about 100 ms so that a window never exposed cannot hang the
+// program.
+void WaitForNewWindowsPainted();
 
 // The loaded forms, in the order they were loaded (a snapshot).
 std::vector<Form*> LoadedForms();

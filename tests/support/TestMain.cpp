@@ -1,5 +1,7 @@
 // Test entry point shared by every suite: the application object exists for the whole run,
 // created with the same scale-factor policy as the game.
+#include "platform/forms/Application.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +10,6 @@ int main(int argc, char** argv) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     QApplication application(argc, argv);
+    forms::ConfigureApplication(application);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,8 @@
+#include "game/frmMain.h"
+
+namespace game {
+
+// The design size; the engine gives the window its real size before it is first shown.
+frmMain::frmMain() : Form(QStringLiteral("frmMain")) { Move(240, 1575, 6600, 11985); }
+
+} // namespace game

@@ -1,0 +1,75 @@
+#include "game/frmMenu.h"
+
+#include "game/frm_Version.h"
+#include "game/modFunction.h"
+
+#include "rgn/mod_RGN_UserFunction.h"
+
+#include "platform/Rounding.h"
+#include "platform/forms/Fonts.h"
+#include "platform/forms/Process.h"
+#include "platform/forms/Screen.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace game {
+namespace {
+
+// A menu whose items only the left button chooses.
+class LeftButtonMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) {
+            event->accept();
+            return;
+        }
+        QMenu::mouseReleaseEvent(event);
+    }
+};
+
+} // namespace
+
+frmMenu::frmMenu() : Form(QStringLiteral("frmMenu")) {
+    Move(5490, 9570, 1725, 75);
+    mpop = new LeftButtonMenu(QStringLiteral("mpop"), this);
+    mpop->setObjectName(QStringLiteral("mpop"));
+    mpop->setFont(forms::UiFont(9.0));
+    mh = new LeftButtonMenu(QStringLiteral("免許"), mpop);
+    mh->setObjectName(QStringLiteral("mh"));
+    mh->setFont(forms::UiFont(9.0));
+    mpop->addMenu(mh);
+    for (int level = 0; level < 3; ++level) {
+        men[level] = mh->addAction(CertificateCaption(level, false));
+        men[level]->setObjectName(QStringLiteral("men(%1)").arg(level));
+    }
+    mpop->addSeparator()->setObjectName(QStringLiteral("sep003"));
+    mver = mpop->addAction(QStringLiteral("バージョン情報"));
+    mver->setObjectName(QStringLiteral("mver"));
+    mpop->addSeparator()->setObjectName(QStringLiteral("sep00"));
+    mend = mpop->addAction(QStringLiteral("終了"));
+    mend->setObjectName(QStringLiteral("mend"));
+
+    connect(mver, &QAction::triggered, this, [this] { mver_Click(); });
+    connect(mend, &QAction::triggered, this, [this] { mend_Click(); });
+}
+
+void frmMenu::PopupMenu(forms::Form& owner, float x, float y) {
+    const QPoint local(win32::TwipsToPixels(x, forms::Screen::TwipsPerPixelX()),
+                       win32::TwipsToPixels(y, forms::Screen::TwipsPerPixelY()));
+    mpop->exec(owner.mapToGlobal(local));
+}
+
+void frmMenu::mver_Click() { forms::Load<frm_Version>().ShowModal(); }
+
+void frmMenu::mend_Click() { Unload(); }
+
+void frmMenu::QueryUnload(bool&, int) {
+    rgn::UnloadOtherForms(Name());
+    forms::End(0);
+}
+
+} // namespace game

@@ -1,0 +1,71 @@
+#pragma once
+// The Counting game: its global state, Main and the state loop, the line-up, the questions and
+// the scoring, and the smoke effects.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace game {
+
+constexpr int QuestionsPerGame = 10;
+constexpr int LineUpLength = 10;
+
+extern QString GameState;
+extern QString GameLevel;
+extern std::int32_t QuestionNo;
+extern std::int32_t RightAnswers;
+extern std::int32_t Countdown;
+extern std::int32_t QuestionKind;
+extern std::int32_t AnswerCount;
+extern std::array<std::int32_t, LineUpLength> LineUp;
+extern std::int32_t FigureHeight;
+extern std::int32_t SlotWidth;
+extern std::int32_t LineUpX;
+extern std::int32_t LineUpY;
+extern QString MessageText;
+
+// The program: start-up, then the loop, which never returns.
+[[noreturn]] void Main();
+// Start-up steps: certificate captions, the first state, the answer list, the random seed.
+void StartUp();
+// One pass of the loop: the work of the present state.
+void RunOnePass();
+
+// Line-up, questions and scoring.
+void BuildLineUp();
+void PickQuestion();
+void ShowQuestion();
+void CheckAnswer();
+// The rate in tenths: one per right answer.
+std::int32_t Rate();
+// Shows the rate on the panel.
+void ShowRate();
+// The verdict into MessageText, and a perfect game's certificate.
+void GiveVerdict();
+void ReadCertificates();
+
+// Smoke effects.
+void ShowSmokePuff();
+void ShowRowSmoke();
+
+// A uniform random number in [0, 1).
+double Rnd();
+void SeedRandomFromClock();
+// Tests replace the random source; an empty function restores the generator.
+void SetRandomSource(std::function<double()> source);
+
+// A number as the game writes it into texts: one leading space for 0 and more (" 0", " 10").
+QString NumberText(std::int32_t value);
+// The centring rule: (screen width - window width) rounded, halved with the remainder dropped.
+float CentredLeft(float windowWidth);
+
+// Texts of the game.
+QString QuestionText(int questionKind);
+QString VerdictText(int rate);
+QString CertificateCaption(int level, bool earned);
+QString CertificateKey(int level);
+
+} // namespace game

@@ -1,0 +1,108 @@
+// The content of a game: the line-up, the question, the answer check, the rate, the verdict and
+// the certificates.
+
+#include "game/frmMain.h"
+#include "game/frmMaki.h"
+#include "game/frmMenu.h"
+#include "game/modFunction.h"
+
+#include "rgn/mod_RGN_UserFunction.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+
+#include <cmath>
+
+namespace game {
+namespace {
+
+constexpr int FirstFigurePicture = 14;
+constexpr int FigureKinds = 9;
+constexpr int QuestionKinds = 6;
+const QString CertificateSection = QStringLiteral("Clear");
+
+int bodyShape(int kind) { return kind / 3; }
+int colour(int kind) { return kind % 3; }
+
+int countMatching(int questionKind) {
+    int count = 0;
+    for (const std::int32_t kind : LineUp) {
+        const bool matches = questionKind < 3 ? bodyShape(kind) == questionKind
+                                              : colour(kind) == questionKind - 3;
+        count += matches ? 1 : 0;
+    }
+    return count;
+}
+
+int levelNumber() { return GameLevel.toInt(); }
+
+} // namespace
+
+void BuildLineUp() {
+    frmMain& stage = forms::Load<frmMain>();
+    for (int slot = 0; slot < LineUpLength; ++slot) {
+        LineUp[slot] = std::int32_t(std::floor(Rnd() * FigureKinds));
+        // Showing empties the stage, so every step adds again all the slots shown so far.
+        for (int shown = 0; shown <= slot; ++shown)
+            rgn::AddRGNStagePicture(LineUp[shown] + FirstFigurePicture, stage,
+                                    float(LineUpX + shown * SlotWidth), float(LineUpY));
+        rgn::ShowRGNStage(stage);
+        rgn::WaitMs(200);
+    }
+}
+
+void PickQuestion() {
+    AnswerCount = 0;
+    while (AnswerCount == 0) {
+        QuestionKind = std::int32_t(std::floor(Rnd() * QuestionKinds));
+        AnswerCount = countMatching(QuestionKind);
+    }
+}
+
+void ShowQuestion() {
+    MessageText = QuestionText(QuestionKind);
+    forms::Load<frmMaki>().Label1->setText(MessageText);
+}
+
+void CheckAnswer() {
+    frmMaki& panel = forms::Load<frmMaki>();
+    if (panel.Combo1->currentIndex() == AnswerCount) {
+        panel.Label1->setText(QStringLiteral("  正解　"));
+        RightAnswers = RightAnswers + 1;
+    } else {
+        panel.Label1->setText(QStringLiteral(" 不正解（") + NumberText(AnswerCount) +
+                              QStringLiteral("人）"));
+    }
+}
+
+std::int32_t Rate() {
+    return std::int32_t(std::floor(double(RightAnswers) / double(QuestionsPerGame) * 10.0));
+}
+
+void ShowRate() {
+    forms::Load<frmMaki>().Label1->setText(QStringLiteral(" 正解率：") + NumberText(Rate()) +
+                                           QStringLiteral("割"));
+}
+
+void GiveVerdict() {
+    const std::int32_t rate = Rate();
+    MessageText = VerdictText(rate);
+    if (rate != 10)
+        return;
+    const int level = levelNumber();
+    if (level < 0 || level > 2)
+        return;
+    forms::Load<frmMenu>().men[level]->setText(CertificateCaption(level, true));
+    rgn::WriteIniString(CertificateSection, CertificateKey(level), QStringLiteral("Clear"));
+}
+
+void ReadCertificates() {
+    frmMenu& menu = forms::Load<frmMenu>();
+    for (int level = 0; level < 3; ++level) {
+        const bool earned = !rgn::ReadIniString(CertificateSection, CertificateKey(level)).isEmpty();
+        menu.men[level]->setText(CertificateCaption(level, earned));
+    }
+}
+
+} // namespace game

@@ -1,0 +1,222 @@
+// Main and the state loop. Event handlers only write GameState and GameLevel; all game work
+// happens here, paced by the states' own waits.
+
+#include "game/frmCount.h"
+#include "game/frmMain.h"
+#include "game/frmMaki.h"
+#include "game/frmMenu.h"
+#include "game/frmTalk.h"
+#include "game/modFunction.h"
+
+#include "rgn/mod_RGN_UserFunction.h"
+
+#include "platform/Rounding.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Screen.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace game {
+
+using rgn::GetTaskbarTop;
+using rgn::MakeRGNStage;
+using rgn::MakeRGNTalkWindow;
+using rgn::MakeRGNWindow;
+using rgn::PixelsToTwipsY;
+using rgn::WaitMs;
+using win32::RoundToInt32;
+
+namespace {
+
+template <typename F> F& window() { return forms::Load<F>(); }
+
+template <typename F> void unloadIfLoaded() {
+    if (forms::IsLoaded<F>())
+        forms::Load<F>().Unload();
+}
+
+void setLevelButtonsVisible(bool visible) {
+    frmMaki& panel = window<frmMaki>();
+    panel.Command1->setVisible(visible);
+    panel.Command2->setVisible(visible);
+    panel.Command3->setVisible(visible);
+}
+
+void placeFigure() {
+    frmMain& figure = window<frmMain>();
+    const float top = float(GetTaskbarTop()) - figure.Height() + float(PixelsToTwipsY(1));
+    figure.Move(CentredLeft(figure.Width()), top);
+}
+
+void speak(const QString& text) {
+    frmMain& figure = window<frmMain>();
+    MakeRGNTalkWindow(window<frmTalk>(), text, figure.Left() + figure.Width(), figure.Top(), 0);
+}
+
+void StateMinit() {
+    MakeRGNWindow(14, window<frmMain>(), true);
+    MakeRGNWindow(11, window<frmMaki>(), true);
+    MakeRGNWindow(0, window<frmCount>(), true);
+
+    frmMain& figure = window<frmMain>();
+    const float height = figure.Height();
+    const float width = figure.Width();
+    const std::int32_t taskbarTop = GetTaskbarTop();
+    const std::int32_t pixel = PixelsToTwipsY(1);
+    FigureHeight = RoundToInt32(height);
+    SlotWidth = RoundToInt32(width);
+    LineUpY = RoundToInt32(double(taskbarTop) - height + pixel);
+    LineUpX = RoundToInt32(double(forms::Screen::Width()) - 10.0 * width) / 2;
+
+    placeFigure();
+    frmMaki& panel = window<frmMaki>();
+    panel.Move(CentredLeft(panel.Width()),
+               float(taskbarTop) - panel.Height() - window<frmCount>().Height() - figure.Height());
+
+    setLevelButtonsVisible(true);
+    panel.Label1->setVisible(false);
+    panel.Combo1->setVisible(false);
+    panel.Label1->setText(QStringLiteral(" ・・・"));
+
+    figure.Show();
+    panel.Show();
+    speak(QStringLiteral("レベルを選ぶでござる。"));
+    GameState = QStringLiteral("select");
+}
+
+void StateSelect() { WaitMs(100); }
+
+void StateMstart() {
+    unloadIfLoaded<frmTalk>();
+    frmMaki& panel = window<frmMaki>();
+    setLevelButtonsVisible(false);
+    panel.Label1->setVisible(true);
+
+    window<frmMain>().Hide();
+    ShowSmokePuff();
+
+    if (GameLevel == QStringLiteral("0"))
+        MakeRGNWindow(11, panel, true);
+    else if (GameLevel == QStringLiteral("1"))
+        MakeRGNWindow(12, panel, true);
+    else if (GameLevel == QStringLiteral("2"))
+        MakeRGNWindow(13, panel, true);
+
+    RightAnswers = 0;
+    QuestionNo = 0;
+    WaitMs(1000);
+    panel.SelectAnswer(0);
+    GameState = QStringLiteral("init");
+}
+
+void StateInit() {
+    window<frmMaki>().Label1->setText(QStringLiteral(" 第") + NumberText(QuestionNo + 1) +
+                                      QStringLiteral(" 問"));
+    MakeRGNStage(window<frmMain>(), 1);
+    window<frmMain>().SetVisible(true);
+    BuildLineUp();
+    PickQuestion();
+
+    frmCount& digit = window<frmCount>();
+    MakeRGNWindow(5, digit, true);
+    digit.Move(CentredLeft(digit.Width()), float(GetTaskbarTop()) - digit.Height() - float(FigureHeight));
+    digit.Show();
+    Countdown = 5;
+    GameState = QStringLiteral("game");
+}
+
+bool questionDue() {
+    const int level = GameLevel.toInt();
+    return (Countdown == 5 && level == 0) || (Countdown == 3 && level == 1) ||
+           (Countdown == 1 && level == 2);
+}
+
+void StateGame() {
+    if (Countdown == 0) {
+        window<frmMain>().Hide();
+        ShowRowSmoke();
+        unloadIfLoaded<frmCount>();
+        frmMaki& panel = window<frmMaki>();
+        panel.Label1->setText(QStringLiteral(" 回答　　　　　　　人"));
+        panel.Combo1->setVisible(true);
+        GameState = QStringLiteral("kaitou");
+        return;
+    }
+    if (questionDue())
+        ShowQuestion();
+    WaitMs(1000);
+    forms::DoEvents();
+    Countdown = Countdown - 1;
+    MakeRGNWindow(Countdown, window<frmCount>(), true);
+}
+
+void StateKaitou() { WaitMs(100); }
+
+void StateCheck() {
+    frmMaki& panel = window<frmMaki>();
+    panel.Combo1->setVisible(false);
+    CheckAnswer();
+    window<frmMain>().SetVisible(true);
+    WaitMs(2000);
+    window<frmMain>().Hide();
+    ShowRowSmoke();
+    QuestionNo = QuestionNo + 1;
+    panel.SelectAnswer(0);
+    GameState = QuestionNo < QuestionsPerGame ? QStringLiteral("init") : QStringLiteral("over");
+}
+
+void StateOver() {
+    ShowRate();
+    WaitMs(1000);
+    MakeRGNWindow(14, window<frmMain>(), true);
+    placeFigure();
+    window<frmMain>().SetVisible(true);
+    GiveVerdict();
+    speak(MessageText);
+    forms::DoEvents();
+    WaitMs(2000);
+    unloadIfLoaded<frmTalk>();
+    GameState = QStringLiteral("minit");
+}
+
+} // namespace
+
+void StartUp() {
+    ReadCertificates();
+    GameState = QStringLiteral("minit");
+    QComboBox* answers = window<frmMaki>().Combo1;
+    for (int entry = 0; entry <= 10; ++entry)
+        answers->addItem(NumberText(entry));
+    // Adding to an empty list selects its first entry; the list starts with none chosen.
+    answers->setCurrentIndex(-1);
+    SeedRandomFromClock();
+}
+
+void RunOnePass() {
+    if (GameState == QStringLiteral("minit"))
+        StateMinit();
+    else if (GameState == QStringLiteral("select"))
+        StateSelect();
+    else if (GameState == QStringLiteral("mstart"))
+        StateMstart();
+    else if (GameState == QStringLiteral("init"))
+        StateInit();
+    else if (GameState == QStringLiteral("game"))
+        StateGame();
+    else if (GameState == QStringLiteral("kaitou"))
+        StateKaitou();
+    else if (GameState == QStringLiteral("check"))
+        StateCheck();
+    else if (GameState == QStringLiteral("over"))
+        StateOver();
+}
+
+void Main() {
+    StartUp();
+    for (;;)
+        RunOnePass();
+}
+
+} // namespace game

@@ -1,0 +1,52 @@
+// Smoke: five shrinking puffs, about 100 ms apart, where the figure stood or over the ten
+// slots of the line-up.
+
+#include "game/frmKemu.h"
+#include "game/modFunction.h"
+
+#include "rgn/mod_RGN_UserFunction.h"
+
+#include "platform/forms/Events.h"
+
+namespace game {
+namespace {
+
+constexpr int FirstSmokePicture = 6;
+constexpr int SmokeFrames = 5;
+
+void addSmokeRow(frmKemu& smoke, int picture) {
+    for (int slot = 0; slot < LineUpLength; ++slot)
+        rgn::AddRGNStagePicture(picture, smoke, float(LineUpX + slot * SlotWidth), float(LineUpY));
+}
+
+} // namespace
+
+void ShowSmokePuff() {
+    frmKemu& smoke = forms::Load<frmKemu>();
+    rgn::MakeRGNWindow(FirstSmokePicture, smoke, true);
+    smoke.Move(CentredLeft(smoke.Width()), float(rgn::GetTaskbarTop()) - smoke.Height());
+    smoke.Show();
+    for (int frame = 0; frame < SmokeFrames; ++frame) {
+        rgn::MakeRGNWindow(FirstSmokePicture + frame, smoke, true);
+        forms::DoEvents();
+        rgn::WaitMs(100);
+    }
+    smoke.Unload();
+}
+
+void ShowRowSmoke() {
+    frmKemu& smoke = forms::Load<frmKemu>();
+    rgn::MakeRGNStage(smoke, 1);
+    addSmokeRow(smoke, FirstSmokePicture);
+    rgn::ShowRGNStage(smoke);
+    smoke.Show();
+    for (int frame = 0; frame < SmokeFrames; ++frame) {
+        addSmokeRow(smoke, FirstSmokePicture + frame);
+        forms::DoEvents();
+        rgn::ShowRGNStage(smoke);
+        rgn::WaitMs(100);
+    }
+    smoke.Unload();
+}
+
+} // namespace game

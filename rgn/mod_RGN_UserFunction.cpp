@@ -1,0 +1,90 @@
+// The engine's public operations and its small services.
+
+#include "rgn/mod_RGN_UserFunction.h"
+
+#include "rgn/mod_RGN_Proc.h"
+
+#include "platform/Win32.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Process.h"
+#include "platform/forms/Screen.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+
+namespace rgn {
+
+using namespace win32;
+
+void MakeRGNWindow(int pictureNumber, forms::Canvas& window, bool paint) {
+    MakeRGNWindowEx(pictureNumber, window, paint ? (StepSize | StepShape | StepPaint) : (StepSize | StepShape), 0, 0, false);
+}
+
+std::int32_t GetTaskbarTop() {
+    const double twipsPerPixel = forms::Screen::TwipsPerPixelY();
+    const std::int32_t pixels = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+    return RoundToInt32(double(pixels) * twipsPerPixel);
+}
+
+std::int32_t PixelsToTwipsY(double pixels) {
+    return PixelsToTwips(pixels, forms::Screen::TwipsPerPixelY());
+}
+
+void WaitMs(double milliseconds) {
+    forms::DoEvents();
+    Sleep(DWORD(std::max(0, RoundToInt32(milliseconds))));
+}
+
+QString SettingsFilePath(const QString& folder, const QString& baseName, const QString& separator) {
+    if (folder.endsWith(separator))
+        return folder + baseName + QStringLiteral(".ini");
+    return folder + separator + baseName + QStringLiteral(".ini");
+}
+
+namespace {
+
+QString settingsFile() {
+    return SettingsFilePath(forms::App::Path(), forms::App::EXEName(), forms::App::PathSeparator());
+}
+
+// The file's texts are bytes in the system's 8-bit encoding.
+QByteArray bytesOf(const QString& text) { return text.toLocal8Bit(); }
+
+QString trimmedSpaces(QString text) {
+    qsizetype start = 0;
+    while (start < text.size() && text[start] == QLatin1Char(' '))
+        ++start;
+    qsizetype end = text.size();
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+QString ReadIniString(const QString& section, const QString& key) {
+    const QByteArray path = bytesOf(settingsFile());
+    constexpr int BufferLength = 512;
+    QByteArray buffer(BufferLength, ' ');
+    GetPrivateProfileStringA(bytesOf(section).constData(), bytesOf(key).constData(), nullptr,
+                             buffer.data(), BufferLength - 1, path.constData());
+    const qsizetype nul = buffer.indexOf('\0');
+    if (nul < 0)
+        return QString();
+    return trimmedSpaces(QString::fromLocal8Bit(buffer.left(nul)));
+}
+
+void WriteIniString(const QString& section, const QString& key, const QString& value) {
+    const QByteArray path = bytesOf(settingsFile());
+    WritePrivateProfileStringA(bytesOf(section).constData(), bytesOf(key).constData(),
+                               bytesOf(value).constData(), path.constData());
+}
+
+void UnloadOtherForms(const QString& keepName) {
+    for (forms::Form* form : forms::LoadedForms())
+        if (form->Name() != keepName && !form->IsUnloaded())
+            form->Unload();
+}
+
+} // namespace rgn

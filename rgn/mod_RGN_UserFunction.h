@@ -1,0 +1,33 @@
+#pragma once
+// The engine's public operations: the only door through which the game reaches it.
+
+#include "platform/Win32Types.h"
+#include "platform/forms/Form.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace rgn {
+
+// Display operations. Positions and sizes are twips.
+void MakeRGNWindow(int pictureNumber, forms::Canvas& window, bool paint);
+void MakeRGNStage(forms::Form& window, int mode);
+void AddRGNStagePicture(int pictureNumber, forms::Form& window, float x, float y,
+                        std::optional<win32::COLORREF> fillColour = std::nullopt);
+void ShowRGNStage(forms::Form& window);
+void MakeRGNTalkWindow(forms::Form& window, const QString& text, float x, float y, int side);
+
+// Services.
+std::int32_t GetTaskbarTop();
+std::int32_t PixelsToTwipsY(double pixels);
+void WaitMs(double milliseconds);
+QString ReadIniString(const QString& section, const QString& key);
+void WriteIniString(const QString& section, const QString& key, const QString& value);
+void UnloadOtherForms(const QString& keepName);
+
+// The settings file of an executable with this folder and base name.
+QString SettingsFilePath(const QString& folder, const QString& baseName, const QString& separator);
+
+} // namespace rgn
