@@ -34,9 +34,11 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 void KeepOutOfTaskbar(QWidget* window) {
 #if defined(ZIVO_HAVE_XCB)
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 == nullptr || window == nullptr)
+    if (x11 == nullptr || window == nullptr || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     xcb_connection_t* connection = x11->connection();
+    if (connection == nullptr)
+        return;
     const xcb_window_t id = xcb_window_t(window->winId());
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
     const std::vector<xcb_atom_t> states = {internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),

@@ -17,6 +17,11 @@ std::function<void(const QString&)>& messageBoxHandler() {
     return instance;
 }
 
+QString& pathOverride() {
+    static QString instance;
+    return instance;
+}
+
 std::function<void(int)>& endHandler() {
     static std::function<void(int)> instance;
     return instance;
@@ -28,8 +33,12 @@ namespace App {
 
 QString Title() { return QStringLiteral("ZIVO"); }
 
+void SetPath(const QString& folder) { pathOverride() = folder; }
+
 QString Path() {
-    QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    QString folder = pathOverride().isEmpty()
+                         ? QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
+                         : pathOverride();
     const QString separator = PathSeparator();
     while (folder.size() > 1 && folder.endsWith(separator) && !folder.endsWith(QStringLiteral(":") + separator))
         folder.chop(1);

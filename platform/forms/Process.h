@@ -12,6 +12,8 @@ QString Title();   // "ZIVO"
 QString Path();    // the executable's folder, without a trailing separator unless it is a root
 QString EXEName(); // the executable's file name without its extension
 QString PathSeparator();
+// Tests put the program's folder elsewhere; an empty text restores the executable's own.
+void SetPath(const QString& folder);
 } // namespace App
 
 // A message box with the application's title, the text, no icon and an OK button.
