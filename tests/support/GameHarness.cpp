@@ -55,10 +55,10 @@ GameHarness::GameHarness() {
         if (acting_)
             return;
         acting_ = true;
-        act();
-        record();
         if (onEvents)
             onEvents();
+        act();
+        record();
         acting_ = false;
     });
 }
@@ -86,6 +86,7 @@ bool GameHarness::runUntil(const std::function<bool()>& done, int passLimit) {
     for (int pass = 0; pass < passLimit; ++pass) {
         if (done())
             return true;
+        ++passes_;
         game::RunOnePass();
     }
     return done();

@@ -53,7 +53,7 @@ public:
     int gamesToPlay = 1;
     // The answer the player picks for question n (0-based); the right answer by default.
     std::function<int(int question)> answer;
-    // Runs at every processing of events, after the player.
+    // Runs at every processing of events, before the player acts.
     std::function<void()> onEvents;
 
     void startUp();
@@ -65,6 +65,8 @@ public:
     VirtualClock& clock() { return clock_; }
     const std::vector<Sighting>& sightings() const { return sightings_; }
     int gamesStarted() const { return gamesStarted_; }
+    // Loop passes run so far.
+    int passes() const { return passes_; }
 
     // The answer list's user choice, as a person makes it.
     static void chooseAnswer(int index);
@@ -79,6 +81,7 @@ private:
     QTemporaryDir folder_;
     std::vector<Sighting> sightings_;
     int gamesStarted_ = 0;
+    int passes_ = 0;
     int questionsAnswered_ = 0;
     bool acting_ = false;
 };

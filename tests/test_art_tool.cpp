@@ -1,0 +1,246 @@
+// The art tool: the outline rule and the file writers on small maps, and the tool itself run on
+// the repository, which must give back the committed files byte for byte.
+#include "tools/BitmapFiles.h"
+#include "tools/Outline.h"
+#include "tools/PixelMap.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using art::Rect;
+
+art::PixelMap Map(const std::string& text, bool allowTransparent = false) {
+    const art::ParseResult parsed = art::ParsePixelMap(text, allowTransparent);
+    EXPECT_EQ(parsed.error, "");
+    return parsed.map;
+}
+
+// A map whose '.' is the key colour and whose '#' and 'o' are two other colours.
+std::string Fixture(int width, const std::vector<std::string>& rows) {
+    std::string text = "size " + std::to_string(width) + " " + std::to_string(rows.size()) +
+                       "\ncolour . white\ncolour # black\ncolour o red\npixels\n";
+    for (const std::string& row : rows) {
+        text += row + "\n";
+    }
+    return text;
+}
+
+struct OutlineCase {
+    const char* name;
+    int width;
+    std::vector<std::string> rows;
+    std::vector<Rect> rects;
+};
+
+class OutlineRule : public testing::TestWithParam<OutlineCase> {};
+
+TEST_P(OutlineRule, GivesTheBandedRectangles) {
+    const OutlineCase& c = GetParam();
+    const art::PixelMap map = Map(Fixture(c.width, c.rows));
+    const art::Outline outline = art::OutlineOf(map, map.at(0, 0));
+    EXPECT_EQ(outline.rects, c.rects);
+    EXPECT_EQ(art::CheckBanded(outline.rects, outline.bound), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutlineRule,
+    testing::Values(
+        OutlineCase{"colours_inside_do_not_split_runs", 5, {".....", ".#o#.", "....."}, {{1, 1, 4, 2}}},
+        OutlineCase{"key_pixel_splits_a_row", 6, {"......", ".##.#.", "......"},
+                    {{1, 1, 3, 2}, {4, 1, 5, 2}}},
+        OutlineCase{"equal_rows_form_one_band", 4, {"....", ".##.", ".##.", ".##."}, {{1, 1, 3, 4}}},
+        OutlineCase{"a_changed_row_starts_a_band", 5, {".....", ".##..", ".##..", ".###."},
+                    {{1, 1, 3, 3}, {1, 3, 4, 4}}},
+        OutlineCase{"an_empty_row_keeps_equal_rows_apart", 4, {"....", ".##.", "....", ".##."},
+                    {{1, 1, 3, 2}, {1, 3, 3, 4}}},
+        OutlineCase{"runs_reach_the_edges", 3, {".##", "###"}, {{1, 0, 3, 1}, {0, 1, 3, 2}}},
+        OutlineCase{"hole_in_the_middle", 5, {".....", ".###.", ".#.#.", ".###."},
+                    {{1, 1, 4, 2}, {1, 2, 2, 3}, {3, 2, 4, 3}, {1, 3, 4, 4}}}),
+    [](const testing::TestParamInfo<OutlineCase>& info) { return std::string(info.param.name); });
+
+TEST(OutlineRule, KeyIsTheTopLeftColourWhateverItIs) {
+    const art::PixelMap map = Map("size 3 2\ncolour m magenta\ncolour w white\npixels\nmww\nwmm\n");
+    const art::Outline outline = art::OutlineOf(map, map.at(0, 0));
+    EXPECT_EQ(outline.rects, (std::vector<Rect>{{1, 0, 3, 1}, {0, 1, 1, 2}}));
+    EXPECT_EQ(outline.pixelCount, 3);
+    EXPECT_EQ(outline.bound, (Rect{0, 0, 3, 2}));
+}
+
+TEST(BandedCheck, NamesWhatIsWrong) {
+    struct Case {
+        const char* what;
+        std::vector<Rect> rects;
+        Rect bound;
+        const char* expected; // part of the message
+    };
+    const Case cases[] = {
+        {"empty rectangle", {{1, 0, 1, 1}}, {1, 0, 1, 1}, "empty"},
+        {"two bottoms in one band", {{0, 0, 1, 1}, {2, 0, 3, 2}}, {0, 0, 3, 2}, "bottom"},
+        {"touching in a band", {{0, 0, 2, 1}, {2, 0, 3, 1}}, {0, 0, 3, 1}, "touches"},
+        {"out of order in a band", {{2, 0, 3, 1}, {0, 0, 1, 1}}, {0, 0, 3, 1}, "precedes"},
+        {"bands overlap", {{0, 0, 2, 2}, {0, 1, 3, 3}}, {0, 0, 3, 3}, "overlaps"},
+        {"equal bands that meet", {{0, 0, 2, 1}, {0, 1, 2, 2}}, {0, 0, 2, 2}, "repeats"},
+        {"bound too large", {{0, 0, 2, 1}}, {0, 0, 3, 1}, "bounding box"},
+    };
+    for (const Case& c : cases) {
+        const std::string message = art::CheckBanded(c.rects, c.bound);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << c.what << ": " << message;
+    }
+    EXPECT_EQ(art::CheckBanded({{0, 0, 2, 1}, {3, 0, 4, 1}, {0, 2, 2, 3}}, {0, 0, 4, 3}), "");
+}
+
+TEST(PixelMapParser, ReportsTheLineOfAMistake) {
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"size 2 1\ncolour . white\npixels\n.x\n", "line 4: character 'x'"},
+        {"size 2 1\ncolour . white\npixels\n...\n", "line 4: pixel row has 3"},
+        {"size 2 2\ncolour . white\npixels\n..\n", "1 pixel rows, want 2"},
+        {"size 2 1\ncolour . beige\npixels\n..\n", "line 2: unknown colour 'beige'"},
+        {"size 2 1\ncolour . white\ncolour . black\npixels\n..\n", "line 3: character '.' has two"},
+        {"size 2 1\ncolour - transparent\npixels\n--\n", "unknown colour 'transparent'"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = art::ParsePixelMap(c.text, false).error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+    EXPECT_EQ(art::ParsePixelMap("size 2 1\ncolour - transparent\npixels\n--\n", true).error, "");
+}
+
+TEST(BmpWriter, StoresRowsBottomUpTwoPixelsABytePaddedToFourBytes) {
+    // Three pixels a row: two bytes of pixels, two of padding.
+    const art::PixelMap map = Map("size 3 2\ncolour k black\ncolour r red\ncolour w white\n"
+                                  "colour g grey\npixels\nkrw\nggk\n");
+    const art::Bytes bytes = art::BmpFile(map);
+    ASSERT_EQ(bytes.size(), 118u + 8u);
+    const art::Bytes pixels(bytes.begin() + 118, bytes.end());
+    // Bottom row first: grey grey black; then black red white (9 is red, 15 white, 8 grey).
+    EXPECT_EQ(pixels, (art::Bytes{0x88, 0x00, 0, 0, 0x09, 0xF0, 0, 0}));
+}
+
+TEST(IcoWriter, SetsTheMaskWhereTheMapIsTransparent) {
+    std::string text = "size 32 32\ncolour - transparent\ncolour k black\ncolour w white\npixels\n";
+    text += "-" + std::string(30, 'w') + "k\n"; // top row: first pixel transparent
+    for (int y = 1; y < 32; ++y) {
+        text += std::string(32, 'w') + "\n";
+    }
+    const art::Bytes bytes = art::IcoFile(Map(text, true));
+    const std::size_t image = 6 + 16 + 40 + 64;
+    ASSERT_EQ(bytes.size(), image + 32 * 16 + 32 * 4);
+    // The top row is stored last in both the colour image and the mask.
+    const std::size_t topColourRow = image + 31 * 16;
+    EXPECT_EQ(bytes[topColourRow], 0x0F) << "transparent pixel is black, its neighbour white";
+    EXPECT_EQ(bytes[topColourRow + 15], 0xF0);
+    const std::size_t topMaskRow = image + 32 * 16 + 31 * 4;
+    EXPECT_EQ(bytes[topMaskRow], 0x80);
+    EXPECT_EQ(bytes[topMaskRow + 1], 0x00);
+    EXPECT_EQ(bytes[image + 32 * 16], 0x00) << "bottom row has no transparent pixel";
+}
+
+const QStringList& CommittedOutputs() {
+    static const QStringList outputs = [] {
+        QStringList list;
+        for (int n = 0; n <= 22; ++n) {
+            list << QString("pictures/%1.bmp").arg(n, 2, 10, QChar('0'));
+        }
+        list << "pictures/zivo.ico"
+             << "pictures/zivo.png"
+             << "pictures/contact-sheet.png"
+             << "rgn/mod_RGN_Data_Pictures.cpp";
+        return list;
+    }();
+    return outputs;
+}
+
+struct ToolRun {
+    int exitCode;
+    std::string output;
+};
+
+ToolRun RunTool(const QStringList& arguments) {
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(ZIVO_ART_TOOL, arguments);
+    EXPECT_TRUE(tool.waitForFinished(60000)) << "the tool did not finish";
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            tool.readAll().toStdString()};
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST(ArtTool, RunAgainGivesTheCommittedFiles) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const ToolRun run = RunTool({"--root", ZIVO_SOURCE_DIR, "--out", out.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const QString& relative : CommittedOutputs()) {
+        const QByteArray made = ReadAll(out.filePath(relative));
+        const QByteArray committed = ReadAll(QDir(ZIVO_SOURCE_DIR).filePath(relative));
+        EXPECT_TRUE(made == committed) << relative.toStdString() << " differs: run zivo-art";
+    }
+}
+
+TEST(ArtTool, CheckModePassesOnTheRepository) {
+    const ToolRun run = RunTool({"--root", ZIVO_SOURCE_DIR, "--check"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// A copy of the pixel maps with one smoke pixel turned to the key colour: the tool must say which
+// picture misses its row and by how much, and --check must find the stale files.
+TEST(ArtTool, SaysHowAPictureMissesItsRow) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir source(QDir(ZIVO_SOURCE_DIR).filePath("pictures/src"));
+    ASSERT_TRUE(QDir(root.path()).mkpath("pictures/src"));
+    for (const QString& name : source.entryList({"*.txt"}, QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(source.filePath(name), root.filePath("pictures/src/" + name)));
+    }
+    for (const QString& relative : CommittedOutputs()) {
+        QDir(root.path()).mkpath(QFileInfo(relative).path());
+        ASSERT_TRUE(QFile::copy(QDir(ZIVO_SOURCE_DIR).filePath(relative), root.filePath(relative)));
+    }
+
+    // Record 9's last band is one pixel, (17, 21) and (17, 22); take away the lower one.
+    const QString mapPath = root.filePath("pictures/src/09.txt");
+    QByteArray map = ReadAll(mapPath);
+    const int pixels = map.indexOf("pixels\n") + 7;
+    ASSERT_GT(pixels, 7);
+    const int at = pixels + 22 * 33 + 17;
+    ASSERT_NE(map[at], '.');
+    map[at] = '.';
+    QFile file(mapPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(map);
+    file.close();
+
+    const ToolRun run = RunTool({"--root", root.path(), "--check"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("picture 9 (smoke frame 4"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("pixels 101, want 102 (add 1)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("rcBound (11, 5, 20, 22), want (11, 5, 20, 23)"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("rectangle 12 is (17, 21, 18, 22), want (17, 21, 18, 23)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("row  21       [17,18)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("pictures/09.bmp: differs"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("picture 8 ("), std::string::npos) << "only picture 9 is off";
+}
+
+} // namespace
