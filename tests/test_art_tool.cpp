@@ -7,14 +7,22 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace rgn::catalogue {
+void PrintTo(const Rect& r, std::ostream* out) {
+    *out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+} // namespace rgn::catalogue
 
 namespace {
 
@@ -42,6 +50,10 @@ struct OutlineCase {
     std::vector<std::string> rows;
     std::vector<Rect> rects;
 };
+
+void PrintTo(const OutlineCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class OutlineRule : public testing::TestWithParam<OutlineCase> {};
 

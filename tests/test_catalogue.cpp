@@ -15,10 +15,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace rgn::catalogue {
+// Readable names in test output instead of byte dumps.
+void PrintTo(const Rect& r, std::ostream* out) {
+    *out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << "picture " << row.pictureNumber;
+}
+} // namespace rgn::catalogue
 
 namespace {
 
