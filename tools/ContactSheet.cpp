@@ -17,7 +17,7 @@ constexpr int Scale = 4;
 constexpr int Gap = 24;
 constexpr int LabelScale = 3;
 constexpr int LabelHeight = 5 * LabelScale + 8;
-constexpr QRgb Background = qRgb(104, 112, 120);
+constexpr QRgb Background = qRgb(84, 90, 98);
 constexpr QRgb LabelColour = qRgb(236, 236, 228);
 
 // A 3 x 5 pixel font, drawn by hand so that the sheet does not depend on installed fonts.
