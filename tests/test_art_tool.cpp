@@ -68,16 +68,26 @@ TEST_P(OutlineRule, GivesTheBandedRectangles) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutlineRule,
     testing::Values(
-        OutlineCase{"colours_inside_do_not_split_runs", 5, {".....", ".#o#.", "....."}, {{1, 1, 4, 2}}},
-        OutlineCase{"key_pixel_splits_a_row", 6, {"......", ".##.#.", "......"},
+        OutlineCase{
+            "colours_inside_do_not_split_runs", 5, {".....", ".#o#.", "....."}, {{1, 1, 4, 2}}},
+        OutlineCase{"key_pixel_splits_a_row",
+                    6,
+                    {"......", ".##.#.", "......"},
                     {{1, 1, 3, 2}, {4, 1, 5, 2}}},
-        OutlineCase{"equal_rows_form_one_band", 4, {"....", ".##.", ".##.", ".##."}, {{1, 1, 3, 4}}},
-        OutlineCase{"a_changed_row_starts_a_band", 5, {".....", ".##..", ".##..", ".###."},
+        OutlineCase{
+            "equal_rows_form_one_band", 4, {"....", ".##.", ".##.", ".##."}, {{1, 1, 3, 4}}},
+        OutlineCase{"a_changed_row_starts_a_band",
+                    5,
+                    {".....", ".##..", ".##..", ".###."},
                     {{1, 1, 3, 3}, {1, 3, 4, 4}}},
-        OutlineCase{"an_empty_row_keeps_equal_rows_apart", 4, {"....", ".##.", "....", ".##."},
+        OutlineCase{"an_empty_row_keeps_equal_rows_apart",
+                    4,
+                    {"....", ".##.", "....", ".##."},
                     {{1, 1, 3, 2}, {1, 3, 3, 4}}},
         OutlineCase{"runs_reach_the_edges", 3, {".##", "###"}, {{1, 0, 3, 1}, {0, 1, 3, 2}}},
-        OutlineCase{"hole_in_the_middle", 5, {".....", ".###.", ".#.#.", ".###."},
+        OutlineCase{"hole_in_the_middle",
+                    5,
+                    {".....", ".###.", ".#.#.", ".###."},
                     {{1, 1, 4, 2}, {1, 2, 2, 3}, {3, 2, 4, 3}, {1, 3, 4, 4}}}),
     [](const testing::TestParamInfo<OutlineCase>& info) { return std::string(info.param.name); });
 

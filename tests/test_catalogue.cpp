@@ -147,7 +147,8 @@ TEST_P(CatalogueRow, RecordAndPictureMatchTheRow) {
     const rgn::catalogue::Row& row = GetParam();
     const rgn::RGNDataRecord& record = rgn::PictureRGNData[row.pictureNumber];
     const QImage image(PictureResource(row.pictureNumber));
-    ASSERT_FALSE(image.isNull()) << "no resource " << PictureResource(row.pictureNumber).toStdString();
+    ASSERT_FALSE(image.isNull()) << "no resource "
+                                 << PictureResource(row.pictureNumber).toStdString();
 
     EXPECT_EQ(image.width(), row.width);
     EXPECT_EQ(image.height(), row.height);
@@ -168,8 +169,8 @@ TEST_P(CatalogueRow, RecordAndPictureMatchTheRow) {
     EXPECT_TRUE(PixelsOf(rects) == NonKeyPixels(image)) << "outline and picture differ";
 
     const std::size_t used = record.rdh.nCount * sizeof(win32::RECT);
-    EXPECT_TRUE(AllZero(reinterpret_cast<const char*>(record.rects) + used,
-                        sizeof record.rects - used))
+    EXPECT_TRUE(
+        AllZero(reinterpret_cast<const char*>(record.rects) + used, sizeof record.rects - used))
         << "rectangles beyond nCount are not zero";
 }
 
@@ -262,9 +263,10 @@ TEST(FigurePictures, BodyColourFollowsTheColourKind) {
 // The BMP files as the format reader of another program sees them.
 TEST(PictureFiles, AreFourBitBitmapsWithTheStandardPalette) {
     const unsigned char palette[16][3] = {
-        {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-        {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-        {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+        {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+        {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+        {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+        {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
     };
     for (const rgn::catalogue::Row& row : rgn::catalogue::Rows) {
         SCOPED_TRACE("picture " + std::to_string(row.pictureNumber));
@@ -272,7 +274,9 @@ TEST(PictureFiles, AreFourBitBitmapsWithTheStandardPalette) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         ASSERT_GE(bytes.size(), 118);
-        const auto u8 = [&](int at) { return std::uint32_t(static_cast<unsigned char>(bytes[at])); };
+        const auto u8 = [&](int at) {
+            return std::uint32_t(static_cast<unsigned char>(bytes[at]));
+        };
         const auto u16 = [&](int at) { return u8(at) | (u8(at + 1) << 8); };
         const auto u32 = [&](int at) { return u16(at) | (u16(at + 2) << 16); };
         const std::uint32_t rowBytes = (std::uint32_t(row.width) * 4 + 31) / 32 * 4;
@@ -343,7 +347,8 @@ TEST(PictureWindowSize, FollowsTheCatalogueAndRefusesOtherNumbers) {
         std::int16_t width;
         std::int16_t height;
     };
-    const Case cases[] = {{0, 5, 390, 405}, {6, 10, 480, 570}, {11, 13, 2400, 795}, {14, 22, 480, 570}};
+    const Case cases[] = {
+        {0, 5, 390, 405}, {6, 10, 480, 570}, {11, 13, 2400, 795}, {14, 22, 480, 570}};
     for (const Case& c : cases) {
         for (int n = c.first; n <= c.last; ++n) {
             rgn::PictureWindowSize size{-1, -1};
@@ -369,32 +374,110 @@ struct Piece {
 
 const std::vector<Piece>& BalloonTable() {
     static const std::vector<Piece> table{
-        {10000, {0, 1, 8, 18},
-         {{7, 1, 8, 2}, {5, 2, 8, 3}, {3, 3, 8, 5}, {2, 5, 8, 6}, {1, 6, 8, 11}, {2, 11, 8, 14},
-          {1, 14, 8, 16}, {0, 16, 5, 17}, {0, 17, 3, 18}}},
-        {10001, {0, 1, 7, 16},
-         {{0, 1, 1, 2}, {0, 2, 3, 3}, {0, 3, 5, 5}, {0, 5, 6, 6}, {0, 6, 7, 11}, {0, 11, 6, 12},
-          {0, 12, 5, 14}, {0, 14, 3, 15}, {0, 15, 1, 16}}},
-        {10002, {0, 1, 7, 16},
-         {{6, 1, 7, 2}, {4, 2, 7, 3}, {2, 3, 7, 5}, {1, 5, 7, 6}, {0, 6, 7, 11}, {1, 11, 7, 12},
-          {2, 12, 7, 14}, {4, 14, 7, 15}, {6, 15, 7, 16}}},
-        {10003, {0, 1, 8, 18},
-         {{0, 1, 1, 2}, {0, 2, 3, 3}, {0, 3, 5, 5}, {0, 5, 6, 6}, {0, 6, 7, 11}, {0, 11, 6, 14},
-          {0, 14, 7, 16}, {3, 16, 8, 17}, {5, 17, 8, 18}}},
-        {10004, {0, 1, 8, 18},
-         {{7, 1, 8, 2}, {5, 2, 7, 3}, {3, 3, 5, 4}, {3, 4, 4, 5}, {2, 5, 3, 6}, {1, 6, 2, 11},
-          {2, 11, 3, 12}, {2, 12, 4, 13}, {2, 13, 3, 14}, {1, 14, 2, 15}, {1, 15, 2, 16},
-          {5, 15, 8, 16}, {0, 16, 1, 17}, {3, 16, 5, 17}, {0, 17, 3, 18}}},
-        {10005, {0, 1, 7, 16},
-         {{0, 1, 1, 2}, {1, 2, 3, 3}, {3, 3, 5, 4}, {4, 4, 5, 5}, {5, 5, 6, 6}, {6, 6, 7, 11},
-          {5, 11, 6, 12}, {4, 12, 5, 13}, {3, 13, 5, 14}, {1, 14, 3, 15}, {0, 15, 1, 16}}},
-        {10006, {0, 1, 7, 16},
-         {{6, 1, 7, 2}, {4, 2, 6, 3}, {2, 3, 4, 4}, {2, 4, 3, 5}, {1, 5, 2, 6}, {0, 6, 1, 11},
-          {1, 11, 2, 12}, {2, 12, 3, 13}, {2, 13, 4, 14}, {4, 14, 6, 15}, {6, 15, 7, 16}}},
-        {10007, {0, 1, 8, 18},
-         {{0, 1, 1, 2}, {1, 2, 3, 3}, {3, 3, 5, 4}, {4, 4, 5, 5}, {5, 5, 6, 6}, {6, 6, 7, 11},
-          {5, 11, 6, 12}, {4, 12, 6, 13}, {5, 13, 6, 14}, {6, 14, 7, 15}, {0, 15, 3, 16},
-          {6, 15, 7, 16}, {3, 16, 5, 17}, {7, 16, 8, 17}, {5, 17, 8, 18}}},
+        {10000,
+         {0, 1, 8, 18},
+         {{7, 1, 8, 2},
+          {5, 2, 8, 3},
+          {3, 3, 8, 5},
+          {2, 5, 8, 6},
+          {1, 6, 8, 11},
+          {2, 11, 8, 14},
+          {1, 14, 8, 16},
+          {0, 16, 5, 17},
+          {0, 17, 3, 18}}},
+        {10001,
+         {0, 1, 7, 16},
+         {{0, 1, 1, 2},
+          {0, 2, 3, 3},
+          {0, 3, 5, 5},
+          {0, 5, 6, 6},
+          {0, 6, 7, 11},
+          {0, 11, 6, 12},
+          {0, 12, 5, 14},
+          {0, 14, 3, 15},
+          {0, 15, 1, 16}}},
+        {10002,
+         {0, 1, 7, 16},
+         {{6, 1, 7, 2},
+          {4, 2, 7, 3},
+          {2, 3, 7, 5},
+          {1, 5, 7, 6},
+          {0, 6, 7, 11},
+          {1, 11, 7, 12},
+          {2, 12, 7, 14},
+          {4, 14, 7, 15},
+          {6, 15, 7, 16}}},
+        {10003,
+         {0, 1, 8, 18},
+         {{0, 1, 1, 2},
+          {0, 2, 3, 3},
+          {0, 3, 5, 5},
+          {0, 5, 6, 6},
+          {0, 6, 7, 11},
+          {0, 11, 6, 14},
+          {0, 14, 7, 16},
+          {3, 16, 8, 17},
+          {5, 17, 8, 18}}},
+        {10004,
+         {0, 1, 8, 18},
+         {{7, 1, 8, 2},
+          {5, 2, 7, 3},
+          {3, 3, 5, 4},
+          {3, 4, 4, 5},
+          {2, 5, 3, 6},
+          {1, 6, 2, 11},
+          {2, 11, 3, 12},
+          {2, 12, 4, 13},
+          {2, 13, 3, 14},
+          {1, 14, 2, 15},
+          {1, 15, 2, 16},
+          {5, 15, 8, 16},
+          {0, 16, 1, 17},
+          {3, 16, 5, 17},
+          {0, 17, 3, 18}}},
+        {10005,
+         {0, 1, 7, 16},
+         {{0, 1, 1, 2},
+          {1, 2, 3, 3},
+          {3, 3, 5, 4},
+          {4, 4, 5, 5},
+          {5, 5, 6, 6},
+          {6, 6, 7, 11},
+          {5, 11, 6, 12},
+          {4, 12, 5, 13},
+          {3, 13, 5, 14},
+          {1, 14, 3, 15},
+          {0, 15, 1, 16}}},
+        {10006,
+         {0, 1, 7, 16},
+         {{6, 1, 7, 2},
+          {4, 2, 6, 3},
+          {2, 3, 4, 4},
+          {2, 4, 3, 5},
+          {1, 5, 2, 6},
+          {0, 6, 1, 11},
+          {1, 11, 2, 12},
+          {2, 12, 3, 13},
+          {2, 13, 4, 14},
+          {4, 14, 6, 15},
+          {6, 15, 7, 16}}},
+        {10007,
+         {0, 1, 8, 18},
+         {{0, 1, 1, 2},
+          {1, 2, 3, 3},
+          {3, 3, 5, 4},
+          {4, 4, 5, 5},
+          {5, 5, 6, 6},
+          {6, 6, 7, 11},
+          {5, 11, 6, 12},
+          {4, 12, 6, 13},
+          {5, 13, 6, 14},
+          {6, 14, 7, 15},
+          {0, 15, 3, 16},
+          {6, 15, 7, 16},
+          {3, 16, 5, 17},
+          {7, 16, 8, 17},
+          {5, 17, 8, 18}}},
     };
     return table;
 }
@@ -416,8 +499,8 @@ TEST_F(FilledStores, BalloonPiecesMatchTheirTable) {
         EXPECT_EQ(record.rdh.iType, win32::RDH_RECTANGLES);
         EXPECT_EQ(record.rdh.nCount, piece.rects.size());
         EXPECT_EQ(record.rdh.nRgnSize, 16u * piece.rects.size());
-        const Rect bound{record.rdh.rcBound.left, record.rdh.rcBound.top,
-                         record.rdh.rcBound.right, record.rdh.rcBound.bottom};
+        const Rect bound{record.rdh.rcBound.left, record.rdh.rcBound.top, record.rdh.rcBound.right,
+                         record.rdh.rcBound.bottom};
         EXPECT_EQ(bound, piece.bound);
         EXPECT_EQ(TalkRects(piece.number), piece.rects);
         EXPECT_EQ(BandedProblem(piece.rects, piece.bound), "");
@@ -432,8 +515,8 @@ TEST_F(FilledStores, BalloonOutlinesLieInsideTheirBodies) {
         const Pixels bodyPixels = PixelsOf(TalkRects(body));
         const Pixels outline = PixelsOf(TalkRects(body + 4));
         EXPECT_FALSE(outline.empty());
-        EXPECT_TRUE(std::includes(bodyPixels.begin(), bodyPixels.end(), outline.begin(),
-                                  outline.end()))
+        EXPECT_TRUE(
+            std::includes(bodyPixels.begin(), bodyPixels.end(), outline.begin(), outline.end()))
             << "piece " << body + 4 << " leaves piece " << body;
     }
 }

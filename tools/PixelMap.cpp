@@ -52,9 +52,9 @@ ParseResult ParsePixelMap(const std::string& text, bool allowTransparent) {
             for (int x = 0; x < map.width; ++x) {
                 auto entry = legend.find(line[std::size_t(x)]);
                 if (entry == legend.end()) {
-                    result.error = At(lineNumber, std::string("character '") + line[std::size_t(x)] +
-                                                      "' at column " + std::to_string(x) +
-                                                      " has no colour line");
+                    result.error = At(lineNumber, std::string("character '") +
+                                                      line[std::size_t(x)] + "' at column " +
+                                                      std::to_string(x) + " has no colour line");
                     return result;
                 }
                 map.pixels.push_back(entry->second);
@@ -92,8 +92,8 @@ ParseResult ParsePixelMap(const std::string& text, bool allowTransparent) {
                 return result;
             }
             if (!legend.emplace(symbol, index).second) {
-                result.error = At(lineNumber, std::string("character '") + symbol +
-                                                  "' has two colour lines");
+                result.error =
+                    At(lineNumber, std::string("character '") + symbol + "' has two colour lines");
                 return result;
             }
         } else if (keyword == "pixels") {

@@ -101,7 +101,8 @@ std::string RowProblems(const catalogue::Row& row, const PixelMap& map, const Ou
             continue;
         }
         for (int i = 0; i < listed.count; ++i) {
-            if (i >= int(outline.rects.size()) || !(outline.rects[std::size_t(i)] == listed.rects[i])) {
+            if (i >= int(outline.rects.size()) ||
+                !(outline.rects[std::size_t(i)] == listed.rects[i])) {
                 problems += "  rectangle " + std::to_string(i) + " is " +
                             (i < int(outline.rects.size()) ? ToString(outline.rects[std::size_t(i)])
                                                            : std::string("missing")) +
@@ -151,8 +152,8 @@ int main(int argc, char** argv) {
     // Read every map first, so that a broken one stops the tool before anything is written.
     std::vector<PixelMap> maps;
     for (const catalogue::Row& row : catalogue::Rows) {
-        const std::string relative = std::string(SourceDir) + "/" + TwoDigits(row.pictureNumber) +
-                                     ".txt";
+        const std::string relative =
+            std::string(SourceDir) + "/" + TwoDigits(row.pictureNumber) + ".txt";
         std::string text;
         if (!ReadFile(options.root / relative, text)) {
             std::cerr << relative << ": cannot read\n";
