@@ -1,9 +1,12 @@
 // Test entry point shared by every suite: the application object exists for the whole run,
 // created with the same scale-factor policy as the game.
 #include "platform/forms/Application.h"
+#include "platform/forms/Process.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -14,5 +17,10 @@ int main(int argc, char** argv) {
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     QApplication application(argc, argv);
     forms::ConfigureApplication(application);
+    // A message box would wait for a person; the tests read its text from the error output.
+    forms::SetMessageBoxHandler([](const QString& text) {
+        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
+        std::fflush(stderr);
+    });
     return RUN_ALL_TESTS();
 }
