@@ -1,0 +1,525 @@
+// The real game on a real X server. Each test starts its own Xvfb (and, for one, IceWM with its
+// taskbar), runs a copy of the built `zivo` in a temporary folder, clicks like a player with
+// xdotool, and reads back from the X server what a person would see: where the windows stand,
+// the shapes they are cut to, and the pixels on the screen. Expected outlines come from the
+// engine's region records; expected pixels from the pictures in pictures/.
+//
+// Windows are told apart by what they are, not by names the game would have to set for us: the
+// figure is the game's 32 x 38 window, the panel its 160 x 53 window, the balloon the window
+// titled "MakeRGNTalkWindowTitle", the stage the game's window at (0, 0) as wide as the screen.
+
+#include "tests/x11/XSession.h"
+
+#include "rgn/mod_RGN_Data.h"
+
+#include <QColor>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+using namespace x11test;
+
+namespace {
+
+const QSize ScreenSize(1280, 800);
+
+// Pixel sizes at 96 DPI (15 twips per pixel) of the windows the tests look at.
+const QSize FigureSize(32, 38);
+const QSize PanelSize(160, 53);
+constexpr int CountdownHeight = 27;
+constexpr int BalloonHeight = 18;
+constexpr int Slots = 10;
+
+// The level buttons and the bare scroll, in panel pixels.
+const QRect ButtonRects[3] = {QRect(24, 16, 33, 25), QRect(64, 16, 33, 25), QRect(104, 16, 33, 25)};
+const QPoint BareScroll(10, 30);
+
+constexpr int LeftButton = 1;
+constexpr int RightButton = 3;
+
+const char* const BalloonTitle = "MakeRGNTalkWindowTitle";
+
+QRegion RectanglesOf(const win32::RGNDATAHEADER& header, const win32::RECT* rects) {
+    QRegion region;
+    for (unsigned i = 0; i < header.nCount; ++i)
+        region += QRect(QPoint(rects[i].left, rects[i].top),
+                        QPoint(rects[i].right - 1, rects[i].bottom - 1));
+    return region;
+}
+
+void FillStores() {
+    static const bool filled = [] {
+        rgn::InitRGNData();
+        rgn::InitTalkRGNData();
+        return true;
+    }();
+    (void)filled;
+}
+
+// The outline of a picture, in picture pixels, from its region record.
+QRegion PictureOutline(int pictureNumber) {
+    FillStores();
+    const rgn::RGNDataRecord& record = rgn::PictureRGNData[pictureNumber];
+    return RectanglesOf(record.rdh, record.rects);
+}
+
+QRegion BalloonPiece(int pieceNumber) {
+    FillStores();
+    const rgn::TalkRGNDataRecord& record = rgn::TalkRGNData[pieceNumber - rgn::TalkPieceBase];
+    return RectanglesOf(record.rdh, record.rects);
+}
+
+QImage Picture(int pictureNumber) {
+    const QString path = QStringLiteral(ZIVO_SOURCE_DIR "/pictures/%1.bmp")
+                             .arg(pictureNumber, 2, 10, QLatin1Char('0'));
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+std::string RectanglesText(const QRegion& region) {
+    std::ostringstream text;
+    int shown = 0;
+    for (const QRect& r : region) {
+        if (shown++ == 12) {
+            text << " ...";
+            break;
+        }
+        text << " (" << r.left() << ", " << r.top() << ", " << r.right() + 1 << ", "
+             << r.bottom() + 1 << ")";
+    }
+    return text.str();
+}
+
+// Regions with the same pixels, however they are cut into rectangles.
+bool SamePixels(const QRegion& a, const QRegion& b) { return a.xored(b).isEmpty(); }
+
+testing::AssertionResult SameRegion(const QRegion& actual, const QRegion& expected) {
+    if (SamePixels(actual, expected))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "regions differ; only in the window's shape:" << RectanglesText(actual - expected)
+           << "; missing from it:" << RectanglesText(expected - actual);
+}
+
+std::string ColourText(QRgb colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06X", unsigned(colour & 0xFFFFFF));
+    return text;
+}
+
+// Compares the screen inside `area` (picture pixels, placed at `origin` on the screen) with the
+// picture; returns how many pixels differ and describes the first.
+int DifferingPixels(const QImage& screen, QPoint origin, const QRegion& area, const QImage& picture,
+                    std::string* first = nullptr) {
+    int differing = 0;
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QPoint at = origin + QPoint(x, y);
+                if (!screen.rect().contains(at))
+                    continue;
+                const QRgb seen = screen.pixel(at) & 0xFFFFFF;
+                const QRgb want = picture.pixel(x, y) & 0xFFFFFF;
+                if (seen != want && differing++ == 0 && first != nullptr)
+                    *first = "at (" + std::to_string(x) + ", " + std::to_string(y) + ") " +
+                             ColourText(seen) + " where the picture has " + ColourText(want);
+            }
+    return differing;
+}
+
+// Every pixel of `area` (window pixels at `origin`) has this colour.
+testing::AssertionResult AllOfColour(const QImage& screen, QPoint origin, const QRegion& area,
+                                     QRgb colour) {
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb seen = screen.pixel(origin + QPoint(x, y)) & 0xFFFFFF;
+                if (seen != (colour & 0xFFFFFF))
+                    return testing::AssertionFailure()
+                           << "pixel (" << x << ", " << y << ") is " << ColourText(seen)
+                           << ", want " << ColourText(colour);
+            }
+    return testing::AssertionSuccess();
+}
+
+// Where the game puts things, in screen pixels, for a work area whose bottom edge is `bottom`.
+struct Layout {
+    int screenWidth;
+    int bottom;
+
+    // Centred and standing on the work area's bottom edge, overlapping it by one pixel row.
+    QRect Figure() const {
+        return QRect(QPoint((screenWidth - FigureSize.width()) / 2, bottom - FigureSize.height() + 1),
+                     FigureSize);
+    }
+    // Above the place of the countdown digit, which stands above the figure.
+    QRect Panel() const {
+        return QRect(QPoint((screenWidth - PanelSize.width()) / 2,
+                            bottom - PanelSize.height() - CountdownHeight - FigureSize.height()),
+                     PanelSize);
+    }
+    QRect Stage() const { return QRect(0, 0, screenWidth, bottom); }
+    QRect Slot(int slot) const {
+        return QRect(QPoint((screenWidth - Slots * FigureSize.width()) / 2 + slot * FigureSize.width(),
+                            bottom - FigureSize.height() + 1),
+                     FigureSize);
+    }
+};
+
+// The balloon's shape for a window `width` pixels wide, tail at the lower left: the left end
+// with the tail, the right end, and the body between them on rows 1 to 15.
+QRegion BalloonShape(int width) {
+    return BalloonPiece(10000) + BalloonPiece(10001).translated(width - 7, 0) +
+           QRegion(QRect(QPoint(8, 1), QPoint(width - 8, 15)));
+}
+QRegion BalloonOutline(int width) {
+    return BalloonPiece(10004) + BalloonPiece(10005).translated(width - 7, 0);
+}
+
+class RealXServer : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* program : {"Xvfb", "xdotool"})
+            if (!IsInstalled(program))
+                GTEST_SKIP() << program << " is not installed";
+        char folder[] = "/tmp/zivo-x11.XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        work_ = folder;
+        std::string error;
+        ASSERT_TRUE(server_.Start(work_, ScreenSize, error)) << error;
+        x_ = std::make_unique<XConnection>(server_.Display());
+        ASSERT_TRUE(x_->Connected()) << "cannot connect to " << server_.Display();
+    }
+
+    void TearDown() override {
+        if (work_.empty())
+            return;
+        if (HasFailure() && x_ && x_->Connected()) {
+            std::ofstream windows(work_ / "windows.txt");
+            for (const WindowInfo& window : x_->ClientWindows())
+                windows << Describe(window) << "\n";
+            x_->Screenshot().save(QString::fromStdString((work_ / "screen.png").string()));
+        }
+        game_.Stop();
+        windowManager_.Stop();
+        x_.reset();
+        server_.Stop();
+        if (HasFailure()) {
+            std::cout << "The X server's windows, a screenshot and the logs are in " << work_
+                      << "\n";
+            std::ifstream log(work_ / "zivo.log");
+            std::cout << "zivo.log:\n" << log.rdbuf() << "\n";
+        } else {
+            std::filesystem::remove_all(work_);
+        }
+    }
+
+    // IceWM with its taskbar; returns once the taskbar has reserved its edge of the screen.
+    void StartWindowManager() {
+        const std::filesystem::path home = work_ / "home";
+        std::filesystem::create_directories(home);
+        ASSERT_TRUE(windowManager_.Start({"icewm"}, {"DISPLAY=" + server_.Display(), "HOME=" + home.string()},
+                                         work_ / "icewm.log"));
+        ASSERT_TRUE(WaitUntil([&] { return x_->WorkAreaBottom() < ScreenSize.height(); }, 30s))
+            << "IceWM's taskbar did not reserve its edge of the screen";
+    }
+
+    // A copy of the game in the test's folder, so that its settings file is the folder's own.
+    void StartGame() {
+        const std::filesystem::path runtime = work_ / "runtime";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        std::filesystem::copy_file(ZIVO_EXECUTABLE, work_ / "zivo");
+        ASSERT_TRUE(game_.Start({(work_ / "zivo").string()},
+                                {"DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb",
+                                 "XDG_RUNTIME_DIR=" + runtime.string()},
+                                work_ / "zivo.log"));
+    }
+
+    std::vector<WindowInfo> GameWindows() {
+        std::vector<WindowInfo> windows;
+        for (const WindowInfo& window : x_->ClientWindows())
+            if (window.viewable && window.pid == std::uint32_t(game_.Pid()))
+                windows.push_back(window);
+        return windows;
+    }
+
+    std::optional<WindowInfo> GameWindow(const std::function<bool(const WindowInfo&)>& wanted) {
+        for (const WindowInfo& window : GameWindows())
+            if (wanted(window))
+                return window;
+        return std::nullopt;
+    }
+
+    // The windows of state "select": the figure, the panel and the balloon.
+    struct StartUpWindows {
+        WindowInfo figure, panel, balloon;
+    };
+    void WaitForStartUp(StartUpWindows& windows) {
+        const bool shown = WaitUntil(
+            [&] {
+                auto figure = GameWindow([](const WindowInfo& w) { return w.geometry.size() == FigureSize; });
+                auto panel = GameWindow([](const WindowInfo& w) { return w.geometry.size() == PanelSize; });
+                auto balloon = GameWindow([](const WindowInfo& w) { return w.name == BalloonTitle; });
+                if (!figure || !panel || !balloon)
+                    return false;
+                windows = {*figure, *panel, *balloon};
+                return true;
+            },
+            60s);
+        ASSERT_TRUE(shown) << "the figure, the panel and the balloon did not all appear";
+        ASSERT_TRUE(game_.Running());
+    }
+
+    // A screenshot once `painted` holds for it, or the last one taken when it does not within a
+    // few seconds: a window is mapped a moment before the X server shows what it was painted with.
+    QImage ScreenshotOnce(const std::function<bool(const QImage&)>& painted) {
+        QImage screen;
+        WaitUntil([&] { return !(screen = x_->Screenshot()).isNull() && painted(screen); }, 10s);
+        return screen;
+    }
+
+    void Click(QPoint at, int button) {
+        ASSERT_TRUE(RunToEnd({"xdotool", "mousemove", "--sync", std::to_string(at.x()),
+                              std::to_string(at.y()), "click", std::to_string(button)},
+                             {"DISPLAY=" + server_.Display()}, work_ / "xdotool.log", 20s));
+    }
+
+    // The stage once it shows `wanted` figures or more (slots counted from the left).
+    std::optional<WindowInfo> WaitForStage(const Layout& layout, int wanted) {
+        std::optional<WindowInfo> stage;
+        WaitUntil(
+            [&] {
+                stage = GameWindow([&](const WindowInfo& w) { return w.geometry.topLeft() == QPoint(0, 0); });
+                if (!stage || stage->geometry.width() != layout.screenWidth)
+                    return false;
+                const QRegion shape = x_->BoundingShape(stage->id);
+                int shown = 0;
+                while (shown < Slots && !(shape & layout.Slot(shown)).isEmpty())
+                    ++shown;
+                return shown >= wanted;
+            },
+            60s);
+        return stage;
+    }
+
+    std::filesystem::path work_;
+    PrivateXServer server_;
+    std::unique_ptr<XConnection> x_;
+    ChildProcess windowManager_;
+    ChildProcess game_;
+};
+
+TEST_F(RealXServer, FigurePanelAndBalloonStandOnTheScreenBottomCutToTheirOutlines) {
+    const QImage figurePicture = Picture(14);
+    const QImage panelPicture = Picture(11);
+    ASSERT_EQ(figurePicture.size(), FigureSize) << "pictures/14.bmp";
+    ASSERT_EQ(panelPicture.size(), PanelSize) << "pictures/11.bmp";
+    StartGame();
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    const Layout layout{ScreenSize.width(), x_->WorkAreaBottom()};
+    ASSERT_EQ(layout.bottom, ScreenSize.height()) << "a bare X server has no work area of its own";
+    const WindowInfo& figure = windows.figure;
+    const WindowInfo& panel = windows.panel;
+    const WindowInfo& balloon = windows.balloon;
+    const int width = balloon.geometry.width();
+    const QPoint origin = balloon.geometry.topLeft();
+    QRegion scroll = PictureOutline(11);
+    for (const QRect& button : ButtonRects)
+        scroll -= button;
+    const auto textPixels = [&](const QImage& screen) {
+        int dark = 0;
+        for (int y = 3; y <= 14; ++y)
+            for (int x = 8; x <= width - 8; ++x)
+                dark += qGray(screen.pixel(origin + QPoint(x, y))) < 128 ? 1 : 0;
+        return dark;
+    };
+    const QImage screen = ScreenshotOnce([&](const QImage& screen) {
+        return DifferingPixels(screen, figure.geometry.topLeft(), PictureOutline(14), figurePicture) == 0 &&
+               DifferingPixels(screen, panel.geometry.topLeft(), scroll, panelPicture) == 0 &&
+               textPixels(screen) > 30;
+    });
+    ASSERT_FALSE(screen.isNull());
+
+    // The figure: centred, overlapping the bottom edge by one row, cut to picture 14, showing it.
+    EXPECT_EQ(figure.geometry, layout.Figure());
+    EXPECT_TRUE(SameRegion(x_->BoundingShape(figure.id), PictureOutline(14)));
+    std::string first;
+    EXPECT_EQ(DifferingPixels(screen, figure.geometry.topLeft(), PictureOutline(14), figurePicture, &first), 0)
+        << "the figure on the screen is not picture 14: " << first;
+
+    // The panel: centred above the countdown digit's place, cut to picture 11, which shows
+    // around the three buttons.
+    EXPECT_EQ(panel.geometry, layout.Panel());
+    EXPECT_TRUE(SameRegion(x_->BoundingShape(panel.id), PictureOutline(11)));
+    EXPECT_EQ(DifferingPixels(screen, panel.geometry.topLeft(), scroll, panelPicture, &first), 0)
+        << "the scroll around the buttons is not picture 11: " << first;
+
+    // The balloon: its lower-left corner on the figure's top-right corner, cut to its two ends
+    // and the body between them, white with a one-pixel black outline and the tail lower left,
+    // and the text inside.
+    EXPECT_EQ(balloon.geometry.bottomLeft() + QPoint(0, 1), figure.geometry.topRight() + QPoint(1, 0));
+    EXPECT_EQ(balloon.geometry.height(), BalloonHeight);
+    ASSERT_GT(width, 15) << "the balloon holds no text";
+    EXPECT_TRUE(SameRegion(x_->BoundingShape(balloon.id), BalloonShape(width)));
+    const QRegion ends = BalloonPiece(10000) + BalloonPiece(10001).translated(width - 7, 0);
+    const QRegion lines = QRegion(QRect(QPoint(8, 1), QPoint(width - 8, 1))) +
+                          QRegion(QRect(QPoint(8, 15), QPoint(width - 8, 15)));
+    EXPECT_TRUE(AllOfColour(screen, origin, BalloonOutline(width) + lines, qRgb(0, 0, 0)))
+        << "the outline";
+    EXPECT_TRUE(AllOfColour(screen, origin, ends - BalloonOutline(width), qRgb(255, 255, 255)))
+        << "the inside of the ends and of the tail";
+    EXPECT_TRUE(AllOfColour(screen, origin, QRect(QPoint(8, 2), QPoint(width - 8, 2)), qRgb(255, 255, 255)))
+        << "the body's first row under the outline";
+    EXPECT_GT(textPixels(screen), 30) << "no text in the balloon's body";
+}
+
+TEST_F(RealXServer, ChoosingALevelLinesUpTenFiguresOnAScreenWideStage) {
+    for (int picture = 14; picture <= 22; ++picture)
+        ASSERT_EQ(Picture(picture).size(), FigureSize) << "picture " << picture;
+    StartGame();
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    const Layout layout{ScreenSize.width(), x_->WorkAreaBottom()};
+    Click(windows.panel.geometry.topLeft() + ButtonRects[0].center(), LeftButton);
+
+    const std::optional<WindowInfo> stage = WaitForStage(layout, Slots);
+    ASSERT_TRUE(stage) << "no stage at (0, 0) appeared";
+    EXPECT_EQ(stage->geometry, layout.Stage());
+
+    // Each slot holds one whole figure: the outline of one body shape, and inside it exactly
+    // the pixels of one of that shape's three pictures. Nothing lies outside the slots.
+    struct SlotReading {
+        QRegion seen;       // the stage's shape in the slot, slot pixels
+        int bodyShape = -1; // whose outline it is
+        int pictures = 0;   // how many of the body shape's pictures the screen shows there
+    };
+    const QRect window(QPoint(0, 0), stage->geometry.size());
+    const auto readLineUp = [&](const QRegion& shape, const QImage& screen) {
+        std::vector<SlotReading> readings(Slots);
+        for (int slot = 0; slot < Slots; ++slot) {
+            const QRect place = layout.Slot(slot);
+            SlotReading& reading = readings[std::size_t(slot)];
+            reading.seen = (shape & place & window).translated(-place.topLeft());
+            const QRegion visible = window.translated(-place.topLeft());
+            for (int bodyShape = 0; bodyShape < 3; ++bodyShape)
+                if (SamePixels(reading.seen, PictureOutline(14 + 3 * bodyShape) & visible))
+                    reading.bodyShape = bodyShape;
+            if (reading.bodyShape >= 0)
+                for (int colour = 0; colour < 3; ++colour)
+                    reading.pictures += DifferingPixels(screen, place.topLeft(), reading.seen,
+                                                        Picture(14 + 3 * reading.bodyShape + colour)) == 0;
+        }
+        return readings;
+    };
+    // The stage is mapped before the X server shows what it was painted with.
+    QRegion shape;
+    std::vector<SlotReading> readings;
+    WaitUntil(
+        [&] {
+            shape = x_->BoundingShape(stage->id);
+            const QImage screen = x_->Screenshot();
+            if (screen.isNull() || !SamePixels(x_->BoundingShape(stage->id), shape))
+                return false;
+            readings = readLineUp(shape, screen);
+            return std::all_of(readings.begin(), readings.end(),
+                               [](const SlotReading& reading) { return reading.bodyShape >= 0 && reading.pictures == 1; });
+        },
+        10s);
+    ASSERT_EQ(readings.size(), std::size_t(Slots)) << "no steady screenshot of the line-up";
+    QRegion lineUp;
+    for (int slot = 0; slot < Slots; ++slot) {
+        lineUp += layout.Slot(slot);
+        const SlotReading& reading = readings[std::size_t(slot)];
+        EXPECT_NE(reading.bodyShape, -1) << "slot " << slot << " is not cut to a figure's outline:"
+                                         << RectanglesText(reading.seen);
+        if (reading.bodyShape >= 0) {
+            EXPECT_EQ(reading.pictures, 1) << "slot " << slot << " shows " << reading.pictures
+                                           << " of the pictures of body shape " << reading.bodyShape;
+        }
+    }
+    EXPECT_TRUE(SameRegion(shape - lineUp, QRegion())) << "the stage shows more than the ten slots";
+}
+
+TEST_F(RealXServer, ExitFromTheScrollsMenuEndsTheGameWithStatusZero) {
+    StartGame();
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    const QPoint pressed = windows.panel.geometry.topLeft() + BareScroll;
+    Click(pressed, RightButton);
+
+    // The menu opens where the scroll was pressed; its last item is 終了.
+    std::optional<WindowInfo> menu;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            menu = GameWindow([&](const WindowInfo& w) {
+                return w.id != windows.figure.id && w.id != windows.panel.id &&
+                       w.id != windows.balloon.id && w.geometry.topLeft() == pressed;
+            });
+            return menu.has_value();
+        },
+        30s))
+        << "no menu opened at the right-click";
+    Click(QPoint(menu->geometry.center().x(), menu->geometry.bottom() - 9), LeftButton);
+
+    const std::optional<int> status = game_.WaitForExit(30s);
+    ASSERT_TRUE(status) << "the game still runs after 終了 was chosen";
+    EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_FALSE(std::filesystem::exists(work_ / "zivo.ini")) << "leaving wrote the settings file";
+}
+
+TEST_F(RealXServer, UnderIceWMWindowsStandOnTheTaskbarAndStayOutOfIt) {
+    StartWindowManager();
+    if (HasFatalFailure())
+        return;
+    StartGame();
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    const Layout layout{ScreenSize.width(), x_->WorkAreaBottom()};
+
+    const auto expectOutOfTaskbar = [&](const WindowInfo& window, const char* role) {
+        const std::vector<std::uint32_t> clients = x_->Property32(x_->Root(), "_NET_CLIENT_LIST");
+        EXPECT_EQ(std::count(clients.begin(), clients.end(), window.id), 0)
+            << "the " << role << " is listed in the taskbar";
+        const std::vector<std::uint32_t> states = x_->Property32(window.id, "_NET_WM_STATE");
+        EXPECT_EQ(std::count(states.begin(), states.end(), x_->Atom("_NET_WM_STATE_SKIP_TASKBAR")), 1)
+            << "the " << role << " does not ask to be left out of the taskbar";
+    };
+
+    EXPECT_EQ(windows.figure.geometry, layout.Figure());
+    EXPECT_EQ(windows.panel.geometry, layout.Panel());
+    EXPECT_EQ(windows.balloon.geometry.bottomLeft() + QPoint(0, 1),
+              windows.figure.geometry.topRight() + QPoint(1, 0));
+    expectOutOfTaskbar(windows.figure, "figure");
+    expectOutOfTaskbar(windows.panel, "panel");
+    expectOutOfTaskbar(windows.balloon, "balloon");
+
+    Click(windows.panel.geometry.topLeft() + ButtonRects[0].center(), LeftButton);
+    const std::optional<WindowInfo> stage = WaitForStage(layout, 1);
+    ASSERT_TRUE(stage) << "no stage at (0, 0) appeared";
+    EXPECT_EQ(stage->geometry, layout.Stage());
+    const QRegion shape = x_->BoundingShape(stage->id);
+    EXPECT_FALSE((shape & layout.Slot(0)).isEmpty());
+    EXPECT_TRUE(SameRegion(shape - QRegion(QRect(layout.Slot(0).topLeft(), layout.Slot(Slots - 1).bottomRight())),
+                           QRegion()))
+        << "the line-up does not stand on the taskbar's top edge";
+    expectOutOfTaskbar(*stage, "stage");
+}
+
+} // namespace
