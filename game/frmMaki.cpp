@@ -16,6 +16,9 @@ namespace game {
 frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     Move(0, 0, 4680, 3090);
     const QFont font = forms::UiFont(9.0);
+    // The answer prompt, " 回答", seven wide spaces and "人", must fit the text line with the list
+    // between its words: the balloon's small size does.
+    const QFont textLineFont = forms::UiFont(8.25);
 
     // Later siblings stand above earlier ones: the text line lowest, the answer list on top.
     Label1 = new QLabel(QStringLiteral("Label1"), this);
@@ -54,6 +57,7 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
         control->setFocusPolicy(Qt::NoFocus);
     }
     Combo1->setFocusPolicy(Qt::ClickFocus);
+    Label1->setFont(textLineFont);
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
