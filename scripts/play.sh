@@ -45,11 +45,13 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 130' INT
+trap 'echo "play: stopped."; exit 130' INT
 trap 'exit 143' TERM
 
+# The X server, the window manager and the game run in sessions of their own, so that Ctrl-C
+# reaches only this script, which then stops them in order.
 # Xvfb writes the number of the display it chose to the descriptor given to -displayfd.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -dpi 96 -nolisten tcp 3>"$work/display" \
+setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -dpi 96 -nolisten tcp 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 100); do
@@ -66,7 +68,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 echo "play: private X server on $DISPLAY"
 
 if command -v icewm >/dev/null 2>&1; then
-    icewm >"$work/icewm.log" 2>&1 &
+    setsid icewm >"$work/icewm.log" 2>&1 &
     manager_pid=$!
     # The game reads the work area once, at its start: wait until the taskbar has reserved its
     # edge of the screen.
@@ -76,7 +78,7 @@ if command -v icewm >/dev/null 2>&1; then
     done
 fi
 
-"$root/build/zivo" &
+setsid "$root/build/zivo" &
 game_pid=$!
 echo "play: the game runs (process $game_pid)."
 echo "play: a screenshot of the screen is written to $screenshot every 2 seconds."

@@ -21,14 +21,14 @@ extern char** environ;
 namespace x11test {
 namespace {
 
-template <typename T>
-struct FreeReply {
+template <typename T> struct FreeReply {
     void operator()(T* reply) const { std::free(reply); }
 };
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply<T>>;
+template <typename T> using Reply = std::unique_ptr<T, FreeReply<T>>;
 
-std::string VariableName(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+std::string VariableName(const std::string& entry) {
+    return entry.substr(0, entry.find('='));
+}
 
 } // namespace
 
@@ -55,7 +55,9 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 // ChildProcess ---------------------------------------------------------------------------------
 
-ChildProcess::~ChildProcess() { Stop(); }
+ChildProcess::~ChildProcess() {
+    Stop();
+}
 
 bool ChildProcess::Start(const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment,
@@ -133,8 +135,9 @@ void ChildProcess::Stop() {
     }
 }
 
-bool RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-              const std::filesystem::path& log, std::chrono::milliseconds timeout) {
+bool RunToEnd(const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment, const std::filesystem::path& log,
+              std::chrono::milliseconds timeout) {
     ChildProcess process;
     if (!process.Start(arguments, environment, log))
         return false;
@@ -204,7 +207,8 @@ std::vector<std::uint32_t> XConnection::Property32(xcb_window_t window, const st
     if (!reply || reply->format != 32)
         return {};
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    return std::vector<std::uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    return std::vector<std::uint32_t>(values,
+                                      values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
 std::string XConnection::TextProperty(xcb_window_t window, const std::string& name) {
@@ -243,7 +247,8 @@ std::optional<WindowInfo> XConnection::Window(xcb_window_t window) {
     const std::string wmClass = TextProperty(window, "WM_CLASS");
     const std::size_t instanceEnd = wmClass.find('\0');
     if (instanceEnd != std::string::npos)
-        info.className = wmClass.substr(instanceEnd + 1, wmClass.find('\0', instanceEnd + 1) - instanceEnd - 1);
+        info.className =
+            wmClass.substr(instanceEnd + 1, wmClass.find('\0', instanceEnd + 1) - instanceEnd - 1);
     const std::vector<std::uint32_t> pid = Property32(window, "_NET_WM_PID");
     info.pid = pid.empty() ? 0 : pid.front();
     return info;
@@ -282,7 +287,8 @@ QRegion XConnection::BoundingShape(xcb_window_t window) {
     if (!extents->bounding_shaped)
         return QRegion(0, 0, geometry->width, geometry->height);
     Reply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(
-        connection_, xcb_shape_get_rectangles(connection_, window, XCB_SHAPE_SK_BOUNDING), nullptr));
+        connection_, xcb_shape_get_rectangles(connection_, window, XCB_SHAPE_SK_BOUNDING),
+        nullptr));
     if (!reply)
         return {};
     QRegion shape;
@@ -306,7 +312,8 @@ QImage XConnection::Screenshot() {
             xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, std::int16_t(top),
                           std::uint16_t(width), std::uint16_t(rows), ~0u),
             nullptr));
-        if (!reply || reply->depth != 24 || xcb_get_image_data_length(reply.get()) < width * rows * 4)
+        if (!reply || reply->depth != 24 ||
+            xcb_get_image_data_length(reply.get()) < width * rows * 4)
             return {};
         const std::uint8_t* data = xcb_get_image_data(reply.get());
         for (int row = 0; row < rows; ++row)
@@ -325,7 +332,8 @@ int XConnection::WorkAreaBottom() {
 
 // PrivateXServer -------------------------------------------------------------------------------
 
-bool PrivateXServer::Start(const std::filesystem::path& workFolder, QSize size, std::string& error) {
+bool PrivateXServer::Start(const std::filesystem::path& workFolder, QSize size,
+                           std::string& error) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
         error = "no pipe";

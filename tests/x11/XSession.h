@@ -44,8 +44,9 @@ public:
     // `environment` ("NAME=value" entries, replacing variables of the same name). `keepOpen` is
     // a descriptor the program inherits under its own number; every other descriptor of the
     // test is closed in the child.
-    bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-               const std::filesystem::path& log, int keepOpen = -1);
+    bool Start(const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment, const std::filesystem::path& log,
+               int keepOpen = -1);
 
     pid_t Pid() const { return pid_; }
     bool Running();
@@ -59,18 +60,19 @@ private:
 };
 
 // Runs a program to its end (at most `timeout`) and returns whether it exited with status 0.
-bool RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-              const std::filesystem::path& log, std::chrono::milliseconds timeout);
+bool RunToEnd(const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment, const std::filesystem::path& log,
+              std::chrono::milliseconds timeout);
 
 // A top-level client window as the X server has it.
 struct WindowInfo {
     xcb_window_t id = 0;
-    QRect geometry;          // in root coordinates
+    QRect geometry; // in root coordinates
     bool viewable = false;
     bool overrideRedirect = false;
-    std::string name;        // _NET_WM_NAME, else WM_NAME
-    std::string className;   // the class part of WM_CLASS
-    std::uint32_t pid = 0;   // _NET_WM_PID, 0 when the window has none
+    std::string name;      // _NET_WM_NAME, else WM_NAME
+    std::string className; // the class part of WM_CLASS
+    std::uint32_t pid = 0; // _NET_WM_PID, 0 when the window has none
 };
 std::string Describe(const WindowInfo& window);
 

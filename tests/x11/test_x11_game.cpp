@@ -97,7 +97,9 @@ std::string RectanglesText(const QRegion& region) {
 }
 
 // Regions with the same pixels, however they are cut into rectangles.
-bool SamePixels(const QRegion& a, const QRegion& b) { return a.xored(b).isEmpty(); }
+bool SamePixels(const QRegion& a, const QRegion& b) {
+    return a.xored(b).isEmpty();
+}
 
 testing::AssertionResult SameRegion(const QRegion& actual, const QRegion& expected) {
     if (SamePixels(actual, expected))
@@ -155,8 +157,9 @@ struct Layout {
 
     // Centred and standing on the work area's bottom edge, overlapping it by one pixel row.
     QRect Figure() const {
-        return QRect(QPoint((screenWidth - FigureSize.width()) / 2, bottom - FigureSize.height() + 1),
-                     FigureSize);
+        return QRect(
+            QPoint((screenWidth - FigureSize.width()) / 2, bottom - FigureSize.height() + 1),
+            FigureSize);
     }
     // Above the place of the countdown digit, which stands above the figure.
     QRect Panel() const {
@@ -166,9 +169,10 @@ struct Layout {
     }
     QRect Stage() const { return QRect(0, 0, screenWidth, bottom); }
     QRect Slot(int slot) const {
-        return QRect(QPoint((screenWidth - Slots * FigureSize.width()) / 2 + slot * FigureSize.width(),
-                            bottom - FigureSize.height() + 1),
-                     FigureSize);
+        return QRect(
+            QPoint((screenWidth - Slots * FigureSize.width()) / 2 + slot * FigureSize.width(),
+                   bottom - FigureSize.height() + 1),
+            FigureSize);
     }
 };
 
@@ -224,7 +228,8 @@ protected:
     void StartWindowManager() {
         const std::filesystem::path home = work_ / "home";
         std::filesystem::create_directories(home);
-        ASSERT_TRUE(windowManager_.Start({"icewm"}, {"DISPLAY=" + server_.Display(), "HOME=" + home.string()},
+        ASSERT_TRUE(windowManager_.Start({"icewm"},
+                                         {"DISPLAY=" + server_.Display(), "HOME=" + home.string()},
                                          work_ / "icewm.log"));
         ASSERT_TRUE(WaitUntil([&] { return x_->WorkAreaBottom() < ScreenSize.height(); }, 30s))
             << "IceWM's taskbar did not reserve its edge of the screen";
@@ -264,9 +269,12 @@ protected:
     void WaitForStartUp(StartUpWindows& windows) {
         const bool shown = WaitUntil(
             [&] {
-                auto figure = GameWindow([](const WindowInfo& w) { return w.geometry.size() == FigureSize; });
-                auto panel = GameWindow([](const WindowInfo& w) { return w.geometry.size() == PanelSize; });
-                auto balloon = GameWindow([](const WindowInfo& w) { return w.name == BalloonTitle; });
+                auto figure =
+                    GameWindow([](const WindowInfo& w) { return w.geometry.size() == FigureSize; });
+                auto panel =
+                    GameWindow([](const WindowInfo& w) { return w.geometry.size() == PanelSize; });
+                auto balloon =
+                    GameWindow([](const WindowInfo& w) { return w.name == BalloonTitle; });
                 if (!figure || !panel || !balloon)
                     return false;
                 windows = {*figure, *panel, *balloon};
@@ -296,7 +304,8 @@ protected:
         std::optional<WindowInfo> stage;
         WaitUntil(
             [&] {
-                stage = GameWindow([&](const WindowInfo& w) { return w.geometry.topLeft() == QPoint(0, 0); });
+                stage = GameWindow(
+                    [&](const WindowInfo& w) { return w.geometry.topLeft() == QPoint(0, 0); });
                 if (!stage || stage->geometry.width() != layout.screenWidth)
                     return false;
                 const QRegion shape = x_->BoundingShape(stage->id);
@@ -344,7 +353,8 @@ TEST_F(RealXServer, FigurePanelAndBalloonStandOnTheScreenBottomCutToTheirOutline
         return dark;
     };
     const QImage screen = ScreenshotOnce([&](const QImage& screen) {
-        return DifferingPixels(screen, figure.geometry.topLeft(), PictureOutline(14), figurePicture) == 0 &&
+        return DifferingPixels(screen, figure.geometry.topLeft(), PictureOutline(14),
+                               figurePicture) == 0 &&
                DifferingPixels(screen, panel.geometry.topLeft(), scroll, panelPicture) == 0 &&
                textPixels(screen) > 30;
     });
@@ -354,7 +364,9 @@ TEST_F(RealXServer, FigurePanelAndBalloonStandOnTheScreenBottomCutToTheirOutline
     EXPECT_EQ(figure.geometry, layout.Figure());
     EXPECT_TRUE(SameRegion(x_->BoundingShape(figure.id), PictureOutline(14)));
     std::string first;
-    EXPECT_EQ(DifferingPixels(screen, figure.geometry.topLeft(), PictureOutline(14), figurePicture, &first), 0)
+    EXPECT_EQ(DifferingPixels(screen, figure.geometry.topLeft(), PictureOutline(14), figurePicture,
+                              &first),
+              0)
         << "the figure on the screen is not picture 14: " << first;
 
     // The panel: centred above the countdown digit's place, cut to picture 11, which shows
@@ -367,7 +379,8 @@ TEST_F(RealXServer, FigurePanelAndBalloonStandOnTheScreenBottomCutToTheirOutline
     // The balloon: its lower-left corner on the figure's top-right corner, cut to its two ends
     // and the body between them, white with a one-pixel black outline and the tail lower left,
     // and the text inside.
-    EXPECT_EQ(balloon.geometry.bottomLeft() + QPoint(0, 1), figure.geometry.topRight() + QPoint(1, 0));
+    EXPECT_EQ(balloon.geometry.bottomLeft() + QPoint(0, 1),
+              figure.geometry.topRight() + QPoint(1, 0));
     EXPECT_EQ(balloon.geometry.height(), BalloonHeight);
     ASSERT_GT(width, 15) << "the balloon holds no text";
     EXPECT_TRUE(SameRegion(x_->BoundingShape(balloon.id), BalloonShape(width)));
@@ -378,7 +391,8 @@ TEST_F(RealXServer, FigurePanelAndBalloonStandOnTheScreenBottomCutToTheirOutline
         << "the outline";
     EXPECT_TRUE(AllOfColour(screen, origin, ends - BalloonOutline(width), qRgb(255, 255, 255)))
         << "the inside of the ends and of the tail";
-    EXPECT_TRUE(AllOfColour(screen, origin, QRect(QPoint(8, 2), QPoint(width - 8, 2)), qRgb(255, 255, 255)))
+    EXPECT_TRUE(
+        AllOfColour(screen, origin, QRect(QPoint(8, 2), QPoint(width - 8, 2)), qRgb(255, 255, 255)))
         << "the body's first row under the outline";
     EXPECT_GT(textPixels(screen), 30) << "no text in the balloon's body";
 }
@@ -418,8 +432,9 @@ TEST_F(RealXServer, ChoosingALevelLinesUpTenFiguresOnAScreenWideStage) {
                     reading.bodyShape = bodyShape;
             if (reading.bodyShape >= 0)
                 for (int colour = 0; colour < 3; ++colour)
-                    reading.pictures += DifferingPixels(screen, place.topLeft(), reading.seen,
-                                                        Picture(14 + 3 * reading.bodyShape + colour)) == 0;
+                    reading.pictures +=
+                        DifferingPixels(screen, place.topLeft(), reading.seen,
+                                        Picture(14 + 3 * reading.bodyShape + colour)) == 0;
         }
         return readings;
     };
@@ -433,8 +448,9 @@ TEST_F(RealXServer, ChoosingALevelLinesUpTenFiguresOnAScreenWideStage) {
             if (screen.isNull() || !SamePixels(x_->BoundingShape(stage->id), shape))
                 return false;
             readings = readLineUp(shape, screen);
-            return std::all_of(readings.begin(), readings.end(),
-                               [](const SlotReading& reading) { return reading.bodyShape >= 0 && reading.pictures == 1; });
+            return std::all_of(readings.begin(), readings.end(), [](const SlotReading& reading) {
+                return reading.bodyShape >= 0 && reading.pictures == 1;
+            });
         },
         10s);
     ASSERT_EQ(readings.size(), std::size_t(Slots)) << "no steady screenshot of the line-up";
@@ -442,11 +458,13 @@ TEST_F(RealXServer, ChoosingALevelLinesUpTenFiguresOnAScreenWideStage) {
     for (int slot = 0; slot < Slots; ++slot) {
         lineUp += layout.Slot(slot);
         const SlotReading& reading = readings[std::size_t(slot)];
-        EXPECT_NE(reading.bodyShape, -1) << "slot " << slot << " is not cut to a figure's outline:"
-                                         << RectanglesText(reading.seen);
+        EXPECT_NE(reading.bodyShape, -1)
+            << "slot " << slot
+            << " is not cut to a figure's outline:" << RectanglesText(reading.seen);
         if (reading.bodyShape >= 0) {
-            EXPECT_EQ(reading.pictures, 1) << "slot " << slot << " shows " << reading.pictures
-                                           << " of the pictures of body shape " << reading.bodyShape;
+            EXPECT_EQ(reading.pictures, 1)
+                << "slot " << slot << " shows " << reading.pictures
+                << " of the pictures of body shape " << reading.bodyShape;
         }
     }
     EXPECT_TRUE(SameRegion(shape - lineUp, QRegion())) << "the stage shows more than the ten slots";
@@ -498,7 +516,8 @@ TEST_F(RealXServer, UnderIceWMWindowsStandOnTheTaskbarAndStayOutOfIt) {
         EXPECT_EQ(std::count(clients.begin(), clients.end(), window.id), 0)
             << "the " << role << " is listed in the taskbar";
         const std::vector<std::uint32_t> states = x_->Property32(window.id, "_NET_WM_STATE");
-        EXPECT_EQ(std::count(states.begin(), states.end(), x_->Atom("_NET_WM_STATE_SKIP_TASKBAR")), 1)
+        EXPECT_EQ(std::count(states.begin(), states.end(), x_->Atom("_NET_WM_STATE_SKIP_TASKBAR")),
+                  1)
             << "the " << role << " does not ask to be left out of the taskbar";
     };
 
@@ -516,8 +535,9 @@ TEST_F(RealXServer, UnderIceWMWindowsStandOnTheTaskbarAndStayOutOfIt) {
     EXPECT_EQ(stage->geometry, layout.Stage());
     const QRegion shape = x_->BoundingShape(stage->id);
     EXPECT_FALSE((shape & layout.Slot(0)).isEmpty());
-    EXPECT_TRUE(SameRegion(shape - QRegion(QRect(layout.Slot(0).topLeft(), layout.Slot(Slots - 1).bottomRight())),
-                           QRegion()))
+    EXPECT_TRUE(SameRegion(
+        shape - QRegion(QRect(layout.Slot(0).topLeft(), layout.Slot(Slots - 1).bottomRight())),
+        QRegion()))
         << "the line-up does not stand on the taskbar's top edge";
     expectOutOfTaskbar(*stage, "stage");
 }

@@ -27,13 +27,12 @@ void Print(XConnection& x, const WindowInfo& window) {
         states += (states.empty() ? "" : ", ") + x.AtomName(atom);
     std::printf("  _NET_WM_STATE: %s\n", states.empty() ? "(none)" : states.c_str());
     const QRegion shape = x.BoundingShape(window.id);
-    std::printf("  shape: %d rectangles, %lld pixels\n", int(shape.rectCount()),
-                [&] {
-                    long long pixels = 0;
-                    for (const QRect& r : shape)
-                        pixels += (long long)(r.width()) * r.height();
-                    return pixels;
-                }());
+    std::printf("  shape: %d rectangles, %lld pixels\n", int(shape.rectCount()), [&] {
+        long long pixels = 0;
+        for (const QRect& r : shape)
+            pixels += (long long)(r.width()) * r.height();
+        return pixels;
+    }());
     for (const QRect& r : shape)
         std::printf("    (%d, %d, %d, %d)\n", r.left(), r.top(), r.right() + 1, r.bottom() + 1);
 }
@@ -55,7 +54,9 @@ int main(int argc, char** argv) {
         } else if (argv[i][0] != '-') {
             ids.push_back(xcb_window_t(std::strtoul(argv[i], nullptr, 0)));
         } else {
-            std::fprintf(stderr, "usage: zivo-xshape [--display NAME] [--all] [--name TEXT] [WINDOW-ID...]\n");
+            std::fprintf(
+                stderr,
+                "usage: zivo-xshape [--display NAME] [--all] [--name TEXT] [WINDOW-ID...]\n");
             return 2;
         }
     }
