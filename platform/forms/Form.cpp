@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -126,13 +127,16 @@ void Form::ShowModal() {
     if (unloaded_)
         return;
     setWindowModality(Qt::ApplicationModal);
+    // Unloading the form while it is shown, or inside its loop, may delete it before this returns.
+    const QPointer<Form> self(this);
     Show();
-    if (!isVisible())
+    if (!self || !isVisible())
         return;
     QEventLoop loop;
     modalLoop_ = &loop;
     loop.exec(QEventLoop::DialogExec);
-    modalLoop_ = nullptr;
+    if (self)
+        modalLoop_ = nullptr;
 }
 
 void Form::hideEvent(QHideEvent* event) {
