@@ -74,6 +74,8 @@ struct GateCase {
     Target target;
     Qt::MouseButton button;
 };
+// Names the row in test listings.
+void PrintTo(const GateCase& row, std::ostream* out) { *out << row.name; }
 
 class RightButtonGate : public testing::TestWithParam<GateCase> {};
 

@@ -166,6 +166,8 @@ struct SettingsCase {
     QByteArray content; // empty: no file
     bool earned[3];
 };
+// Names the row in test listings.
+void PrintTo(const SettingsCase& row, std::ostream* out) { *out << row.name; }
 
 class CertificatesAtStartUp : public testing::TestWithParam<SettingsCase> {};
 

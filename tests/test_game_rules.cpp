@@ -44,6 +44,8 @@ struct PickCase {
     int expectedKind;
     int expectedAnswer;
 };
+// Names the row in test listings.
+void PrintTo(const PickCase& row, std::ostream* out) { *out << row.name; }
 
 class PickQuestionCases : public testing::TestWithParam<PickCase> {};
 
@@ -121,6 +123,8 @@ struct CentringCase {
     float windowWidth; // twips, on a screen 12000 twips wide
     float left;
 };
+// Names the row in test listings.
+void PrintTo(const CentringCase& row, std::ostream* out) { *out << row.name; }
 
 class CentringRule : public testing::TestWithParam<CentringCase> {};
 

@@ -30,6 +30,8 @@ struct PaceCase {
     int level;
     int digitWithQuestion;
 };
+// Names the row in test listings.
+void PrintTo(const PaceCase& row, std::ostream* out) { *out << "level " << row.level; }
 
 class Pace : public testing::TestWithParam<PaceCase> {};
 

@@ -37,6 +37,8 @@ struct BadBlockCase {
     Block block;
     DWORD bytes;
 };
+// Names the row in test listings.
+void PrintTo(const BadBlockCase& row, std::ostream* out) { *out << row.name; }
 
 class ExtCreateRegionRefuses : public testing::TestWithParam<BadBlockCase> {};
 

@@ -45,6 +45,8 @@ struct PathCase {
     const char* separator;
     const char* path;
 };
+// Names the row in test listings.
+void PrintTo(const PathCase& row, std::ostream* out) { *out << row.name; }
 
 class SettingsPath : public testing::TestWithParam<PathCase> {};
 
