@@ -3,9 +3,8 @@
 #include "game/frmMenu.h"
 #include "game/modFunction.h"
 
-#include "platform/Rounding.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Fonts.h"
-#include "platform/forms/Screen.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,22 +28,22 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     white.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(white);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    placeControl(Label1, 360, 240, 1695, 375);
+    forms::PlaceControl(Label1, 360, 240, 1695, 375);
 
     Command1 = new QPushButton(QStringLiteral("下"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    placeControl(Command1, 360, 240, 495, 375);
+    forms::PlaceControl(Command1, 360, 240, 495, 375);
     Command2 = new QPushButton(QStringLiteral("中"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    placeControl(Command2, 960, 240, 495, 375);
+    forms::PlaceControl(Command2, 960, 240, 495, 375);
     Command3 = new QPushButton(QStringLiteral("上"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
-    placeControl(Command3, 1560, 240, 495, 375);
+    forms::PlaceControl(Command3, 1560, 240, 495, 375);
 
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(false);
-    placeControl(Combo1, 840, 240, 735, 300);
+    forms::PlaceControl(Combo1, 840, 240, 735, 300);
 
     for (QWidget* control : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Command1),
                              static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command3),
@@ -66,12 +65,6 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
 }
 
-void frmMaki::placeControl(QWidget* control, float x, float y, float width, float height) {
-    const float twipsX = forms::Screen::TwipsPerPixelX();
-    const float twipsY = forms::Screen::TwipsPerPixelY();
-    control->setGeometry(win32::TwipsToPixels(x, twipsX), win32::TwipsToPixels(y, twipsY),
-                         win32::TwipsToPixels(width, twipsX), win32::TwipsToPixels(height, twipsY));
-}
 
 void frmMaki::SelectAnswer(int index) {
     Combo1->setCurrentIndex(index);

@@ -33,8 +33,6 @@ public:
 protected:
     void MouseDown(int button, int shift, float x, float y) override;
 
-private:
-    void placeControl(QWidget* control, float x, float y, float width, float height);
 };
 
 } // namespace game

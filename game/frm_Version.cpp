@@ -1,6 +1,7 @@
 #include "game/frm_Version.h"
 
 #include "platform/Rounding.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/Screen.h"
 
@@ -29,34 +30,28 @@ frm_Version::frm_Version() : Form(QStringLiteral("frm_Version"), forms::FormStyl
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(QIcon(QString::fromLatin1(IconResource)).pixmap(32, 32));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeControl(Image1, 180, 225, 480, 480);
+    forms::PlaceControl(Image1, 180, 225, 480, 480);
 
     Label3 = new QLabel(QStringLiteral("ころりん座"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setFont(forms::MakeFont(QStringLiteral("ＭＳ Ｐ明朝"), 9.0, true));
-    placeControl(Label3, 915, 150, 2535, 285);
+    forms::PlaceControl(Label3, 915, 150, 2535, 285);
 
     Label2_1 = new QLabel(QStringLiteral("Version 1.0.0"), this);
     Label2_1->setObjectName(QStringLiteral("Label2(1)"));
     Label2_1->setFont(forms::MakeFont(QStringLiteral("Times New Roman"), 9.75, true));
-    placeControl(Label2_1, 1320, 525, 1515, 285);
+    forms::PlaceControl(Label2_1, 1320, 525, 1515, 285);
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setFont(forms::UiFont(9.0));
     Command1->setDefault(true);
-    placeControl(Command1, 3075, 480, 795, 345);
+    forms::PlaceControl(Command1, 3075, 480, 795, 345);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     drawEngravedRule();
 }
 
-void frm_Version::placeControl(QWidget* control, float x, float y, float width, float height) {
-    const float twipsX = forms::Screen::TwipsPerPixelX();
-    const float twipsY = forms::Screen::TwipsPerPixelY();
-    control->setGeometry(win32::TwipsToPixels(x, twipsX), win32::TwipsToPixels(y, twipsY),
-                         win32::TwipsToPixels(width, twipsX), win32::TwipsToPixels(height, twipsY));
-}
 
 void frm_Version::drawEngravedRule() {
     // Three lines across the whole box below the version: a white one, a dark one two pixels

@@ -25,7 +25,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void placeControl(QWidget* control, float x, float y, float width, float height);
     void drawEngravedRule();
 };
 

@@ -1,0 +1,11 @@
+#pragma once
+// Ordinary controls (buttons, labels, lists) placed on a form in twips.
+
+class QWidget;
+
+namespace forms {
+
+// Sets a control's position and size, given in twips relative to its form.
+void PlaceControl(QWidget* control, float x, float y, float width, float height);
+
+} // namespace forms
