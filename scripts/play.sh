@@ -68,9 +68,17 @@ export DISPLAY=":$(head -n1 "$work/display")"
 echo "play: private X server on $DISPLAY"
 
 if command -v icewm >/dev/null 2>&1; then
-    setsid icewm >"$work/icewm.log" 2>&1 &
+    # Window titles in a Japanese face, so the About box's title reads.
+    mkdir -p "$work/icewm"
+    cat >"$work/icewm/preferences" <<'PREFS'
+TitleFontNameXft="IPAPGothic:size=10:bold"
+MenuFontNameXft="IPAPGothic:size=10"
+NormalTaskBarFontNameXft="IPAPGothic:size=9"
+ActiveTaskBarFontNameXft="IPAPGothic:size=9:bold"
+PREFS
+    ICEWM_PRIVCFG="$work/icewm" setsid icewm >"$work/icewm.log" 2>&1 &
     manager_pid=$!
-    # The game reads the work area once, at its start: wait until the taskbar has reserved its
+    # The figure stands on the work area's bottom edge: wait until the taskbar has reserved its
     # edge of the screen.
     for _ in $(seq 50); do
         xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && break
