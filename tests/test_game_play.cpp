@@ -24,10 +24,13 @@ namespace {
 
 bool labelSeen(const GameHarness& harness, const QString& text) {
     const auto& seen = harness.sightings();
-    return std::any_of(seen.begin(), seen.end(), [&](const Sighting& s) { return s.label == text; });
+    return std::any_of(seen.begin(), seen.end(),
+                       [&](const Sighting& s) { return s.label == text; });
 }
 
-QString menuCaption(int level) { return forms::Load<game::frmMenu>().men[level]->text(); }
+QString menuCaption(int level) {
+    return forms::Load<game::frmMenu>().men[level]->text();
+}
 
 class PerfectGame : public testing::TestWithParam<int> {};
 
@@ -106,7 +109,7 @@ TEST_P(RateOfAGame, GivesItsVerdict) {
 
     EXPECT_EQ(game::RightAnswers, rightAnswers);
     EXPECT_TRUE(labelSeen(harness, QStringLiteral(" 正解率： %1割").arg(rightAnswers)));
-    const QString verdict = rightAnswers == 10  ? QStringLiteral("おめでとう｡免許皆伝でござる｡")
+    const QString verdict = rightAnswers == 10 ? QStringLiteral("おめでとう｡免許皆伝でござる｡")
                             : rightAnswers == 9 ? QStringLiteral("惜しいでござる｡")
                             : rightAnswers >= 5 ? QStringLiteral("なかなかでござるな。")
                                                 : QStringLiteral("もう少し頑張るでござる｡");
@@ -167,7 +170,9 @@ struct SettingsCase {
     bool earned[3];
 };
 // Names the row in test listings.
-void PrintTo(const SettingsCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const SettingsCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class CertificatesAtStartUp : public testing::TestWithParam<SettingsCase> {};
 
@@ -184,12 +189,41 @@ TEST_P(CertificatesAtStartUp, ComeFromTheSettingsFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CertificatesAtStartUp,
-    testing::Values(SettingsCase{"NoFile", QByteArray(), {false, false, false}},
-                    SettingsCase{"OnlyLevel2", "[Clear]\r\nLevel2=Clear\r\n", {false, true, false}},
-                    SettingsCase{"AnyValue", "[clear]\nlevel3 = x\n", {false, false, true}},
-                    SettingsCase{"EmptyValue", "[Clear]\nLevel1=\nLevel2=  \n", {false, false, false}},
-                    SettingsCase{"OtherSection", "[Other]\nLevel1=Clear\n", {false, false, false}},
-                    SettingsCase{"Binary", QByteArray("\x00\x01[Clear]\nLevel1=Clear", 21), {false, false, false}}),
+    testing::Values(
+        SettingsCase{"NoFile", QByteArray(), {false, false, false}},
+        SettingsCase{"OnlyLevel2", "[Clear]\r\nLevel2=Clear\r\n", {false, true, false}},
+        SettingsCase{"AnyValue", "[clear]\nlevel3 = x\n", {false, false, true}},
+        SettingsCase{"EmptyValue", "[Clear]\nLevel1=\nLevel2=  \n", {false, false, false}},
+        SettingsCase{"OtherSection", "[Other]\nLevel1=Clear\n", {false, false, false}},
+        SettingsCase{
+            "Binary", QByteArray("\x00\x01[Clear]\nLevel1=Clear", 21), {false, false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(Game, TheBalloonStandsOnTheFiguresTopRightCorner) {
+    GameHarness harness;
+    harness.startUp();
+    harness.playGames();
+    int balloonsSeen = 0;
+    for (const Sighting& seen : harness.sightings()) {
+        if (!seen.balloonVisible || !seen.figureVisible)
+            continue;
+        ++balloonsSeen;
+        EXPECT_EQ(seen.balloonGeometry.x(), seen.figureGeometry.x() + seen.figureGeometry.width())
+            << seen.state.toStdString();
+        EXPECT_EQ(seen.balloonGeometry.y() + seen.balloonGeometry.height(), seen.figureGeometry.y())
+            << seen.state.toStdString();
+        EXPECT_EQ(seen.balloonGeometry.height(), 18);
+    }
+    // The request at the start, the verdict at the end, and the request again.
+    EXPECT_GE(balloonsSeen, 3);
+    const auto verdictSeen = std::count_if(
+        harness.sightings().begin(), harness.sightings().end(),
+        [](const Sighting& s) { return s.state == QStringLiteral("over") && s.balloonVisible; });
+    EXPECT_GE(verdictSeen, 1);
+}
 
 } // namespace
