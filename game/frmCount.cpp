@@ -3,6 +3,8 @@
 namespace game {
 
 // The design size; the engine gives the window its real size before it is first shown.
-frmCount::frmCount() : Form(QStringLiteral("frmCount")) { Move(0, 0, 4680, 3090); }
+frmCount::frmCount() : Form(QStringLiteral("frmCount")) {
+    Move(0, 0, 4680, 3090);
+}
 
 } // namespace game

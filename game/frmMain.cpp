@@ -3,6 +3,8 @@
 namespace game {
 
 // The design size; the engine gives the window its real size before it is first shown.
-frmMain::frmMain() : Form(QStringLiteral("frmMain")) { Move(240, 1575, 6600, 11985); }
+frmMain::frmMain() : Form(QStringLiteral("frmMain")) {
+    Move(240, 1575, 6600, 11985);
+}
 
 } // namespace game

@@ -65,7 +65,6 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
 }
 
-
 void frmMaki::SelectAnswer(int index) {
     Combo1->setCurrentIndex(index);
     Combo1_Click();
@@ -86,7 +85,9 @@ void frmMaki::Command3_Click() {
     GameState = QStringLiteral("mstart");
 }
 
-void frmMaki::Combo1_Click() { GameState = QStringLiteral("check"); }
+void frmMaki::Combo1_Click() {
+    GameState = QStringLiteral("check");
+}
 
 void frmMaki::MouseDown(int button, int, float x, float y) {
     if (button != forms::RightButton)

@@ -32,7 +32,6 @@ public:
 
 protected:
     void MouseDown(int button, int shift, float x, float y) override;
-
 };
 
 } // namespace game

@@ -63,9 +63,13 @@ void frmMenu::PopupMenu(forms::Form& owner, float x, float y) {
     mpop->exec(owner.mapToGlobal(local));
 }
 
-void frmMenu::mver_Click() { forms::Load<frm_Version>().ShowModal(); }
+void frmMenu::mver_Click() {
+    forms::Load<frm_Version>().ShowModal();
+}
 
-void frmMenu::mend_Click() { Unload(); }
+void frmMenu::mend_Click() {
+    Unload();
+}
 
 void frmMenu::QueryUnload(bool&, int) {
     rgn::UnloadOtherForms(Name());

@@ -52,7 +52,6 @@ frm_Version::frm_Version() : Form(QStringLiteral("frm_Version"), forms::FormStyl
     drawEngravedRule();
 }
 
-
 void frm_Version::drawEngravedRule() {
     // Three lines across the whole box below the version: a white one, a dark one two pixels
     // wide, and a white one again over its upper row.
@@ -67,7 +66,9 @@ void frm_Version::drawEngravedRule() {
     Line(-60, 870, 10330, 870, white);
 }
 
-void frm_Version::Command1_Click() { Unload(); }
+void frm_Version::Command1_Click() {
+    Unload();
+}
 
 void frm_Version::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {

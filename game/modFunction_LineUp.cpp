@@ -22,20 +22,26 @@ constexpr int FigureKinds = 9;
 constexpr int QuestionKinds = 6;
 const QString CertificateSection = QStringLiteral("Clear");
 
-int bodyShape(int kind) { return kind / 3; }
-int colour(int kind) { return kind % 3; }
+int bodyShape(int kind) {
+    return kind / 3;
+}
+int colour(int kind) {
+    return kind % 3;
+}
 
 int countMatching(int questionKind) {
     int count = 0;
     for (const std::int32_t kind : LineUp) {
-        const bool matches = questionKind < 3 ? bodyShape(kind) == questionKind
-                                              : colour(kind) == questionKind - 3;
+        const bool matches =
+            questionKind < 3 ? bodyShape(kind) == questionKind : colour(kind) == questionKind - 3;
         count += matches ? 1 : 0;
     }
     return count;
 }
 
-int levelNumber() { return GameLevel.toInt(); }
+int levelNumber() {
+    return GameLevel.toInt();
+}
 
 } // namespace
 
@@ -100,7 +106,8 @@ void GiveVerdict() {
 void ReadCertificates() {
     frmMenu& menu = forms::Load<frmMenu>();
     for (int level = 0; level < 3; ++level) {
-        const bool earned = !rgn::ReadIniString(CertificateSection, CertificateKey(level)).isEmpty();
+        const bool earned =
+            !rgn::ReadIniString(CertificateSection, CertificateKey(level)).isEmpty();
         menu.men[level]->setText(CertificateCaption(level, earned));
     }
 }

@@ -30,7 +30,9 @@ using win32::RoundToInt32;
 
 namespace {
 
-template <typename F> F& window() { return forms::Load<F>(); }
+template <typename F> F& window() {
+    return forms::Load<F>();
+}
 
 template <typename F> void unloadIfLoaded() {
     if (forms::IsLoaded<F>())
@@ -86,7 +88,9 @@ void StateMinit() {
     GameState = QStringLiteral("select");
 }
 
-void StateSelect() { WaitMs(100); }
+void StateSelect() {
+    WaitMs(100);
+}
 
 void StateMstart() {
     unloadIfLoaded<frmTalk>();
@@ -121,7 +125,8 @@ void StateInit() {
 
     frmCount& digit = window<frmCount>();
     MakeRGNWindow(5, digit, true);
-    digit.Move(CentredLeft(digit.Width()), float(GetTaskbarTop()) - digit.Height() - float(FigureHeight));
+    digit.Move(CentredLeft(digit.Width()),
+               float(GetTaskbarTop()) - digit.Height() - float(FigureHeight));
     digit.Show();
     Countdown = 5;
     GameState = QStringLiteral("game");
@@ -152,7 +157,9 @@ void StateGame() {
     MakeRGNWindow(Countdown, window<frmCount>(), true);
 }
 
-void StateKaitou() { WaitMs(100); }
+void StateKaitou() {
+    WaitMs(100);
+}
 
 void StateCheck() {
     frmMaki& panel = window<frmMaki>();

@@ -33,6 +33,8 @@ double Rnd() {
     return value < 1.0 ? value : std::nextafter(1.0, 0.0);
 }
 
-void SetRandomSource(std::function<double()> source) { replacement() = std::move(source); }
+void SetRandomSource(std::function<double()> source) {
+    replacement() = std::move(source);
+}
 
 } // namespace game

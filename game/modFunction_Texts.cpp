@@ -13,7 +13,8 @@ QString NumberText(std::int32_t value) {
 }
 
 float CentredLeft(float windowWidth) {
-    const std::int32_t difference = win32::RoundToInt32(double(forms::Screen::Width()) - windowWidth);
+    const std::int32_t difference =
+        win32::RoundToInt32(double(forms::Screen::Width()) - windowWidth);
     return float(difference / 2);
 }
 
@@ -54,6 +55,8 @@ QString CertificateCaption(int level, bool earned) {
            (earned ? QStringLiteral("免許皆伝") : QStringLiteral("免許未修得"));
 }
 
-QString CertificateKey(int level) { return QStringLiteral("Level%1").arg(level + 1); }
+QString CertificateKey(int level) {
+    return QStringLiteral("Level%1").arg(level + 1);
+}
 
 } // namespace game

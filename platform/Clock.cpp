@@ -18,8 +18,12 @@ Clock* installed = &realClock;
 
 } // namespace
 
-void SetClock(Clock* clock) { installed = clock != nullptr ? clock : &realClock; }
+void SetClock(Clock* clock) {
+    installed = clock != nullptr ? clock : &realClock;
+}
 
-void Sleep(DWORD milliseconds) { installed->sleep(milliseconds); }
+void Sleep(DWORD milliseconds) {
+    installed->sleep(milliseconds);
+}
 
 } // namespace win32

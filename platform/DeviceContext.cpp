@@ -8,7 +8,9 @@ namespace win32 {
 
 DeviceContext::DeviceContext() : handle_(detail::NewDeviceContext(this)) {}
 
-DeviceContext::~DeviceContext() { detail::Release(handle_); }
+DeviceContext::~DeviceContext() {
+    detail::Release(handle_);
+}
 
 void DeviceContext::resize(QSize logicalSize, qreal devicePixelRatio, int dotsPerInch,
                            QColor fillColour) {
@@ -89,7 +91,9 @@ void DeviceContext::markDrawn(const QRect& bounds) {
         changed(bounds);
 }
 
-DeviceContext* DeviceContextOf(HDC context) { return detail::FindDeviceContext(context); }
+DeviceContext* DeviceContextOf(HDC context) {
+    return detail::FindDeviceContext(context);
+}
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
             int sourceY, DWORD rasterOperation) {

@@ -68,7 +68,9 @@ int LiveGdiObjectCount() {
 
 namespace detail {
 
-HANDLE NewRegion(const QRegion& region) { return insert(RegionObject{region}); }
+HANDLE NewRegion(const QRegion& region) {
+    return insert(RegionObject{region});
+}
 
 QRegion* FindRegion(HANDLE handle) {
     RegionObject* object = find<RegionObject>(handle);
@@ -90,28 +92,36 @@ bool IsRegionOwnedByWindow(HANDLE handle) {
     return object && object->ownedByWindow;
 }
 
-HANDLE NewBrush(const QColor& colour) { return insert(BrushObject{colour}); }
+HANDLE NewBrush(const QColor& colour) {
+    return insert(BrushObject{colour});
+}
 
 const QColor* FindBrush(HANDLE handle) {
     BrushObject* object = find<BrushObject>(handle);
     return object ? &object->colour : nullptr;
 }
 
-HANDLE NewDeviceContext(DeviceContext* context) { return insert(context); }
+HANDLE NewDeviceContext(DeviceContext* context) {
+    return insert(context);
+}
 
 DeviceContext* FindDeviceContext(HANDLE handle) {
     DeviceContext** context = find<DeviceContext*>(handle);
     return context ? *context : nullptr;
 }
 
-HANDLE NewWindow(WindowTarget* window) { return insert(window); }
+HANDLE NewWindow(WindowTarget* window) {
+    return insert(window);
+}
 
 WindowTarget* FindWindow(HANDLE handle) {
     WindowTarget** window = find<WindowTarget*>(handle);
     return window ? *window : nullptr;
 }
 
-bool Release(HANDLE handle) { return table().objects.erase(handle) == 1; }
+bool Release(HANDLE handle) {
+    return table().objects.erase(handle) == 1;
+}
 
 } // namespace detail
 } // namespace win32

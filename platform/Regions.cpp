@@ -14,8 +14,8 @@ int complexityOf(const QRegion& region) {
 }
 
 bool isIdentity(const XFORM& t) {
-    return t.eM11 == 1.0f && t.eM12 == 0.0f && t.eM21 == 0.0f && t.eM22 == 1.0f &&
-           t.eDx == 0.0f && t.eDy == 0.0f;
+    return t.eM11 == 1.0f && t.eM12 == 0.0f && t.eM21 == 0.0f && t.eM22 == 1.0f && t.eDx == 0.0f &&
+           t.eDy == 0.0f;
 }
 
 QRect rectFromEdges(LONG left, LONG top, LONG right, LONG bottom) {
@@ -42,8 +42,8 @@ HRGN ExtCreateRegion(const XFORM* transform, DWORD byteCount, const RGNDATAHEADE
         region += rectFromEdges(r.left, r.top, r.right, r.bottom);
     }
     if (transform != nullptr && !isIdentity(*transform)) {
-        const QTransform matrix(transform->eM11, transform->eM12, transform->eM21,
-                                transform->eM22, transform->eDx, transform->eDy);
+        const QTransform matrix(transform->eM11, transform->eM12, transform->eM21, transform->eM22,
+                                transform->eDx, transform->eDy);
         region = matrix.map(region);
     }
     return detail::NewRegion(region);
@@ -114,6 +114,8 @@ BOOL DeleteObject(HANDLE object) {
     return detail::Release(object) ? 1 : 0;
 }
 
-const QRegion* RegionOf(HRGN region) { return detail::FindRegion(region); }
+const QRegion* RegionOf(HRGN region) {
+    return detail::FindRegion(region);
+}
 
 } // namespace win32

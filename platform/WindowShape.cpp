@@ -6,7 +6,9 @@ namespace win32 {
 
 WindowTarget::WindowTarget() : handle_(detail::NewWindow(this)) {}
 
-WindowTarget::~WindowTarget() { releaseWindowHandle(); }
+WindowTarget::~WindowTarget() {
+    releaseWindowHandle();
+}
 
 void WindowTarget::releaseWindowHandle() {
     if (shape_ != 0)

@@ -29,13 +29,21 @@ using testing_support::GameHarness;
 
 namespace {
 
-game::frmMaki& panel() { return forms::Load<game::frmMaki>(); }
-game::frmMenu& menu() { return forms::Load<game::frmMenu>(); }
+game::frmMaki& panel() {
+    return forms::Load<game::frmMaki>();
+}
+game::frmMenu& menu() {
+    return forms::Load<game::frmMenu>();
+}
 
-QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+QMenu* openMenu() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
 
 // Runs the action at the next turn of whatever event loop runs then: the menu's or the box's.
-void soon(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+void soon(std::function<void()> action) {
+    QTimer::singleShot(0, qApp, std::move(action));
+}
 
 void clickAction(QMenu* popup, QAction* action, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(popup, button, Qt::NoModifier, popup->actionGeometry(action).center());
@@ -75,7 +83,9 @@ struct GateCase {
     Qt::MouseButton button;
 };
 // Names the row in test listings.
-void PrintTo(const GateCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const GateCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RightButtonGate : public testing::TestWithParam<GateCase> {};
 
@@ -122,7 +132,8 @@ TEST_P(RightButtonGate, OnlyARightPressOnTheBareScrollOpensTheMenuOutsideInitAnd
         EXPECT_EQ(didOpen, opensAnywhere && !refused) << state.toStdString();
     }
     if (row.target == Target::Scroll) {
-        for (const char* state : {"minit", "select", "mstart", "init", "game", "kaitou", "check", "over"})
+        for (const char* state :
+             {"minit", "select", "mstart", "init", "game", "kaitou", "check", "over"})
             EXPECT_TRUE(opened.count(QString::fromLatin1(state))) << state;
     }
 }
@@ -309,7 +320,8 @@ TEST(ExitDeathTest, EndsTheProcessAtOnceFromKaitou) {
             rightPressOnScroll();
         };
         forms::SetEndHandler([&](int status) {
-            std::fprintf(stderr, "status %d after pass %d\n", status, harness.passes() - passesAtExit);
+            std::fprintf(stderr, "status %d after pass %d\n", status,
+                         harness.passes() - passesAtExit);
             for (const QPointer<forms::Form>& form : before)
                 std::fprintf(stderr, "%s %s\n", qPrintable(form->Name()),
                              form->IsUnloaded() ? "unloaded" : "loaded");

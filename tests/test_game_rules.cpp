@@ -35,7 +35,9 @@ struct ScriptedRandom {
 };
 
 // The draw that picks question kind k: floor(draw * 6) = k.
-double drawFor(int questionKind) { return (questionKind + 0.5) / 6.0; }
+double drawFor(int questionKind) {
+    return (questionKind + 0.5) / 6.0;
+}
 
 struct PickCase {
     const char* name;
@@ -45,7 +47,9 @@ struct PickCase {
     int expectedAnswer;
 };
 // Names the row in test listings.
-void PrintTo(const PickCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const PickCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class PickQuestionCases : public testing::TestWithParam<PickCase> {};
 
@@ -70,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PickCase{"AllTheSameShapeCount", {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}, {1}, 1, 10},
         PickCase{"AllTheSameColourCount", {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}, {4}, 4, 10},
-        PickCase{"AllTheSameSkipsAbsentKinds", {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}, {0, 2, 3, 5, 1}, 1, 10},
+        PickCase{
+            "AllTheSameSkipsAbsentKinds", {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}, {0, 2, 3, 5, 1}, 1, 10},
         PickCase{"OneRedOrdinary", OneRedAmongSlimBlack, {0}, 0, 1},
         PickCase{"NineSlim", OneRedAmongSlimBlack, {2}, 2, 9},
         PickCase{"NineBlack", OneRedAmongSlimBlack, {3}, 3, 9},
@@ -124,7 +129,9 @@ struct CentringCase {
     float left;
 };
 // Names the row in test listings.
-void PrintTo(const CentringCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const CentringCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class CentringRule : public testing::TestWithParam<CentringCase> {};
 
@@ -133,13 +140,13 @@ TEST_P(CentringRule, RoundsTheDifferenceThenHalvesDroppingTheRemainder) {
     EXPECT_EQ(game::CentredLeft(GetParam().windowWidth), GetParam().left);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, CentringRule,
-    testing::Values(CentringCase{"Figure", 480, 5760}, CentringCase{"OddDifference", 4801, 3599},
-                    CentringCase{"TieRoundsToEvenUp", 4799.5f, 3600},
-                    CentringCase{"TieRoundsToEvenDown", 4800.5f, 3600},
-                    CentringCase{"WiderThanTheScreen", 12003, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Widths, CentringRule,
+                         testing::Values(CentringCase{"Figure", 480, 5760},
+                                         CentringCase{"OddDifference", 4801, 3599},
+                                         CentringCase{"TieRoundsToEvenUp", 4799.5f, 3600},
+                                         CentringCase{"TieRoundsToEvenDown", 4800.5f, 3600},
+                                         CentringCase{"WiderThanTheScreen", 12003, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Layout, WindowsStandOnTheTaskbarCentred) {
     GameHarness harness;

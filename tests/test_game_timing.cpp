@@ -22,7 +22,9 @@ int figuresShown(const Sighting& seen) {
     const int left = game::LineUpX / 15;
     const int top = game::LineUpY / 15;
     for (int slot = 0; slot < game::LineUpLength; ++slot)
-        count += seen.figureShape.intersects(QRect(left + slot * slotPixels, top, slotPixels, 38)) ? 1 : 0;
+        count += seen.figureShape.intersects(QRect(left + slot * slotPixels, top, slotPixels, 38))
+                     ? 1
+                     : 0;
     return count;
 }
 
@@ -31,7 +33,9 @@ struct PaceCase {
     int digitWithQuestion;
 };
 // Names the row in test listings.
-void PrintTo(const PaceCase& row, std::ostream* out) { *out << "level " << row.level; }
+void PrintTo(const PaceCase& row, std::ostream* out) {
+    *out << "level " << row.level;
+}
 
 class Pace : public testing::TestWithParam<PaceCase> {};
 
@@ -74,7 +78,9 @@ TEST_P(Pace, OfTheFirstQuestion) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, Pace,
                          testing::Values(PaceCase{0, 5}, PaceCase{1, 3}, PaceCase{2, 1}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 TEST(Pace, WaitingStatesWakeEvery100Milliseconds) {
     GameHarness harness;

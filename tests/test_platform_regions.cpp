@@ -22,13 +22,16 @@ struct Block {
 
 Block blockOf(std::vector<RECT> rects) {
     Block block;
-    block.header = {32, RDH_RECTANGLES, DWORD(rects.size()), DWORD(16 * rects.size()), {0, 0, 0, 0}};
+    block.header = {
+        32, RDH_RECTANGLES, DWORD(rects.size()), DWORD(16 * rects.size()), {0, 0, 0, 0}};
     for (std::size_t i = 0; i < rects.size(); ++i)
         block.rects[i] = rects[i];
     return block;
 }
 
-DWORD bytesOf(const Block& block) { return block.header.dwSize + block.header.nRgnSize; }
+DWORD bytesOf(const Block& block) {
+    return block.header.dwSize + block.header.nRgnSize;
+}
 
 constexpr XFORM Identity{1, 0, 0, 1, 0, 0};
 
@@ -38,7 +41,9 @@ struct BadBlockCase {
     DWORD bytes;
 };
 // Names the row in test listings.
-void PrintTo(const BadBlockCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const BadBlockCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ExtCreateRegionRefuses : public testing::TestWithParam<BadBlockCase> {};
 

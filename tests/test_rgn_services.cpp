@@ -46,7 +46,9 @@ struct PathCase {
     const char* path;
 };
 // Names the row in test listings.
-void PrintTo(const PathCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const PathCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class SettingsPath : public testing::TestWithParam<PathCase> {};
 
@@ -57,12 +59,13 @@ TEST_P(SettingsPath, JoinsFolderAndBaseNameWithOneSeparator) {
               QString::fromUtf8(row.path));
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, SettingsPath,
-                         testing::Values(PathCase{"LinuxRoot", "/", "/", "/zivo.ini"},
-                                         PathCase{"LinuxFolder", "/usr/games", "/", "/usr/games/zivo.ini"},
-                                         PathCase{"DriveRoot", "C:\\", "\\", "C:\\zivo.ini"},
-                                         PathCase{"DriveFolder", "C:\\Toys", "\\", "C:\\Toys\\zivo.ini"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SettingsPath,
+    testing::Values(PathCase{"LinuxRoot", "/", "/", "/zivo.ini"},
+                    PathCase{"LinuxFolder", "/usr/games", "/", "/usr/games/zivo.ini"},
+                    PathCase{"DriveRoot", "C:\\", "\\", "C:\\zivo.ini"},
+                    PathCase{"DriveFolder", "C:\\Toys", "\\", "C:\\Toys\\zivo.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Services, TheProgramsFolderHasNoTrailingSeparatorButAtTheRoot) {
     forms::App::SetPath(QStringLiteral("/tmp/zivo/"));
@@ -79,7 +82,9 @@ protected:
     SettingsFile() { forms::App::SetPath(folder.path()); }
     ~SettingsFile() override { forms::App::SetPath(QString()); }
 
-    QString file() const { return folder.path() + QStringLiteral("/") + forms::App::EXEName() + QStringLiteral(".ini"); }
+    QString file() const {
+        return folder.path() + QStringLiteral("/") + forms::App::EXEName() + QStringLiteral(".ini");
+    }
     QByteArray contents() const {
         QFile in(file());
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
@@ -98,13 +103,15 @@ TEST_F(SettingsFile, MissingFileReadsEmptyAndTheFirstWriteCreatesIt) {
     EXPECT_FALSE(QFile::exists(file()));
     rgn::WriteIniString(QStringLiteral("Clear"), QStringLiteral("Level1"), QStringLiteral("Clear"));
     EXPECT_EQ(contents(), QByteArray("[Clear]\r\nLevel1=Clear\r\n"));
-    EXPECT_EQ(rgn::ReadIniString(QStringLiteral("Clear"), QStringLiteral("Level1")), QStringLiteral("Clear"));
+    EXPECT_EQ(rgn::ReadIniString(QStringLiteral("Clear"), QStringLiteral("Level1")),
+              QStringLiteral("Clear"));
 }
 
 TEST_F(SettingsFile, ValuesComeBackTrimmedAndCutTo510Bytes) {
     const QByteArray longValue(600, 'x');
     write("[Clear]\r\nLevel1=   spaced out  \r\nLevel2=" + longValue + "\r\n");
-    EXPECT_EQ(rgn::ReadIniString(QStringLiteral("Clear"), QStringLiteral("Level1")), QStringLiteral("spaced out"));
+    EXPECT_EQ(rgn::ReadIniString(QStringLiteral("Clear"), QStringLiteral("Level1")),
+              QStringLiteral("spaced out"));
     EXPECT_EQ(rgn::ReadIniString(QStringLiteral("Clear"), QStringLiteral("Level2")),
               QString::fromLatin1(longValue.left(510)));
     EXPECT_EQ(rgn::ReadIniString(QStringLiteral("Clear"), QStringLiteral("Level3")), QString());
@@ -113,7 +120,8 @@ TEST_F(SettingsFile, ValuesComeBackTrimmedAndCutTo510Bytes) {
 TEST_F(SettingsFile, AWriteKeepsTheRestOfTheFile) {
     write("; my notes\n[Other]\nkey=1\n[Clear]\nLevel2=Clear\n");
     rgn::WriteIniString(QStringLiteral("Clear"), QStringLiteral("Level3"), QStringLiteral("Clear"));
-    EXPECT_EQ(contents(), QByteArray("; my notes\n[Other]\nkey=1\n[Clear]\nLevel2=Clear\nLevel3=Clear\n"));
+    EXPECT_EQ(contents(),
+              QByteArray("; my notes\n[Other]\nkey=1\n[Clear]\nLevel2=Clear\nLevel3=Clear\n"));
 }
 
 class CountingForm : public forms::Form {
@@ -141,7 +149,8 @@ TEST(UnloadOtherForms, UnloadsEveryOtherWindowOnce) {
     new CountingForm(QStringLiteral("keep"), log);
     new CountingForm(QStringLiteral("b"), log);
     rgn::UnloadOtherForms(QStringLiteral("keep"));
-    EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(
+        log, (std::vector<QString>{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}));
     ASSERT_EQ(forms::LoadedForms().size(), 1u);
     EXPECT_EQ(forms::LoadedForms().front()->Name(), QStringLiteral("keep"));
 

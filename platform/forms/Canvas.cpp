@@ -20,7 +20,8 @@ constexpr win32::COLORREF DefaultBackColour = win32::RGB(240, 240, 240);
 } // namespace
 
 Canvas::Canvas(QWidget* parent)
-    : QWidget(parent), backColour_(DefaultBackColour), fontName_(QStringLiteral("ＭＳ Ｐゴシック")) {
+    : QWidget(parent), backColour_(DefaultBackColour),
+      fontName_(QStringLiteral("ＭＳ Ｐゴシック")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     context_.changed = [this](const QRect& area) { update(area); };
@@ -28,7 +29,9 @@ Canvas::Canvas(QWidget* parent)
     resizeSurface();
 }
 
-Canvas::~Canvas() { ReleaseHandles(); }
+Canvas::~Canvas() {
+    ReleaseHandles();
+}
 
 void Canvas::ReleaseHandles() {
     releaseWindowHandle();
@@ -36,23 +39,46 @@ void Canvas::ReleaseHandles() {
         child->ReleaseHandles();
 }
 
-int Canvas::pixelsX(float twips) const { return win32::TwipsToPixels(twips, Screen::TwipsPerPixelX()); }
-int Canvas::pixelsY(float twips) const { return win32::TwipsToPixels(twips, Screen::TwipsPerPixelY()); }
+int Canvas::pixelsX(float twips) const {
+    return win32::TwipsToPixels(twips, Screen::TwipsPerPixelX());
+}
+int Canvas::pixelsY(float twips) const {
+    return win32::TwipsToPixels(twips, Screen::TwipsPerPixelY());
+}
 
-float Canvas::Left() const { return float(x()) * Screen::TwipsPerPixelX(); }
-float Canvas::Top() const { return float(y()) * Screen::TwipsPerPixelY(); }
-float Canvas::Width() const { return float(width()) * Screen::TwipsPerPixelX(); }
-float Canvas::Height() const { return float(height()) * Screen::TwipsPerPixelY(); }
+float Canvas::Left() const {
+    return float(x()) * Screen::TwipsPerPixelX();
+}
+float Canvas::Top() const {
+    return float(y()) * Screen::TwipsPerPixelY();
+}
+float Canvas::Width() const {
+    return float(width()) * Screen::TwipsPerPixelX();
+}
+float Canvas::Height() const {
+    return float(height()) * Screen::TwipsPerPixelY();
+}
 
-void Canvas::SetLeft(float twips) { move(pixelsX(twips), y()); }
-void Canvas::SetTop(float twips) { move(x(), pixelsY(twips)); }
-void Canvas::SetWidth(float twips) { resize(std::max(0, pixelsX(twips)), height()); }
-void Canvas::SetHeight(float twips) { resize(width(), std::max(0, pixelsY(twips))); }
+void Canvas::SetLeft(float twips) {
+    move(pixelsX(twips), y());
+}
+void Canvas::SetTop(float twips) {
+    move(x(), pixelsY(twips));
+}
+void Canvas::SetWidth(float twips) {
+    resize(std::max(0, pixelsX(twips)), height());
+}
+void Canvas::SetHeight(float twips) {
+    resize(width(), std::max(0, pixelsY(twips)));
+}
 
-void Canvas::Move(float left, float top) { move(pixelsX(left), pixelsY(top)); }
+void Canvas::Move(float left, float top) {
+    move(pixelsX(left), pixelsY(top));
+}
 
 void Canvas::Move(float left, float top, float width, float height) {
-    setGeometry(pixelsX(left), pixelsY(top), std::max(0, pixelsX(width)), std::max(0, pixelsY(height)));
+    setGeometry(pixelsX(left), pixelsY(top), std::max(0, pixelsX(width)),
+                std::max(0, pixelsY(height)));
 }
 
 void Canvas::SetBackColor(win32::COLORREF colour) {
@@ -147,7 +173,8 @@ void Canvas::Print(const QString& text) {
     resizeSurface();
     const QFontMetrics metrics(font_, &context_.image());
     const QPoint origin(pixelsX(currentX_), pixelsY(currentY_));
-    const QRect bounds(origin, QSize(metrics.horizontalAdvance(text) + metrics.maxWidth(), metrics.height()));
+    const QRect bounds(
+        origin, QSize(metrics.horizontalAdvance(text) + metrics.maxWidth(), metrics.height()));
     const QColor ink = win32::ColourFromColorRef(foreColour_);
     context_.draw(bounds, [&](QPainter& painter) {
         painter.setFont(font_);
@@ -168,10 +195,11 @@ void Canvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QImage& image = context_.image();
     for (const QRect& area : event->region())
-        painter.drawImage(area, image, QRectF(area.x() * image.devicePixelRatio(),
-                                              area.y() * image.devicePixelRatio(),
-                                              area.width() * image.devicePixelRatio(),
-                                              area.height() * image.devicePixelRatio()));
+        painter.drawImage(area, image,
+                          QRectF(area.x() * image.devicePixelRatio(),
+                                 area.y() * image.devicePixelRatio(),
+                                 area.width() * image.devicePixelRatio(),
+                                 area.height() * image.devicePixelRatio()));
     paintDecoration(painter);
 }
 

@@ -24,7 +24,8 @@ void DoEvents() {
         hook()();
 }
 
-
-void SetDoEventsHook(std::function<void()> newHook) { hook() = std::move(newHook); }
+void SetDoEventsHook(std::function<void()> newHook) {
+    hook() = std::move(newHook);
+}
 
 } // namespace forms

@@ -3,7 +3,8 @@
 namespace forms {
 
 QString SubstituteFamily(const QString& faceName) {
-    if (faceName == QStringLiteral("ＭＳ Ｐゴシック") || faceName == QStringLiteral("ＭＳ ゴシック"))
+    if (faceName == QStringLiteral("ＭＳ Ｐゴシック") ||
+        faceName == QStringLiteral("ＭＳ ゴシック"))
         return QStringLiteral("IPAPGothic");
     if (faceName == QStringLiteral("ＭＳ Ｐ明朝") || faceName == QStringLiteral("ＭＳ 明朝"))
         return QStringLiteral("IPAPMincho");
@@ -22,6 +23,8 @@ QFont MakeFont(const QString& faceName, double pointSize, bool bold) {
     return font;
 }
 
-QFont UiFont(double pointSize) { return MakeFont(QStringLiteral("ＭＳ Ｐゴシック"), pointSize, false); }
+QFont UiFont(double pointSize) {
+    return MakeFont(QStringLiteral("ＭＳ Ｐゴシック"), pointSize, false);
+}
 
 } // namespace forms

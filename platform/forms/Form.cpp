@@ -215,7 +215,9 @@ void Form::closeEvent(QCloseEvent* event) {
     Unload();
 }
 
-std::vector<Form*> LoadedForms() { return loaded(); }
+std::vector<Form*> LoadedForms() {
+    return loaded();
+}
 
 Form* FindLoadedForm(const QString& name) {
     for (Form* form : loaded())

@@ -34,7 +34,8 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 void KeepOutOfTaskbar(QWidget* window) {
 #if defined(ZIVO_HAVE_XCB)
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 == nullptr || window == nullptr || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (x11 == nullptr || window == nullptr ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     xcb_connection_t* connection = x11->connection();
     if (connection == nullptr)

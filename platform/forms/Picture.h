@@ -9,6 +9,8 @@ namespace forms {
 using Picture = QImage;
 
 // Loads a picture built into the program; a null picture when there is none of that name.
-inline Picture LoadPicture(const QString& resourcePath) { return Picture(resourcePath); }
+inline Picture LoadPicture(const QString& resourcePath) {
+    return Picture(resourcePath);
+}
 
 } // namespace forms

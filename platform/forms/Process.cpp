@@ -31,23 +31,32 @@ std::function<void(int)>& endHandler() {
 
 namespace App {
 
-QString Title() { return QStringLiteral("ZIVO"); }
+QString Title() {
+    return QStringLiteral("ZIVO");
+}
 
-void SetPath(const QString& folder) { pathOverride() = folder; }
+void SetPath(const QString& folder) {
+    pathOverride() = folder;
+}
 
 QString Path() {
     QString folder = pathOverride().isEmpty()
                          ? QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
                          : pathOverride();
     const QString separator = PathSeparator();
-    while (folder.size() > 1 && folder.endsWith(separator) && !folder.endsWith(QStringLiteral(":") + separator))
+    while (folder.size() > 1 && folder.endsWith(separator) &&
+           !folder.endsWith(QStringLiteral(":") + separator))
         folder.chop(1);
     return folder;
 }
 
-QString EXEName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
+QString EXEName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
 
-QString PathSeparator() { return QString(QDir::separator()); }
+QString PathSeparator() {
+    return QString(QDir::separator());
+}
 
 } // namespace App
 
@@ -75,6 +84,8 @@ void SetMessageBoxHandler(std::function<void(const QString&)> handler) {
     messageBoxHandler() = std::move(handler);
 }
 
-void SetEndHandler(std::function<void(int)> handler) { endHandler() = std::move(handler); }
+void SetEndHandler(std::function<void(int)> handler) {
+    endHandler() = std::move(handler);
+}
 
 } // namespace forms

@@ -6,7 +6,9 @@
 namespace forms::Screen {
 namespace {
 
-const QScreen* primary() { return QGuiApplication::primaryScreen(); }
+const QScreen* primary() {
+    return QGuiApplication::primaryScreen();
+}
 
 constexpr float TwipsPerInch = 1440.0f;
 

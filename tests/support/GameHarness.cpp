@@ -63,7 +63,9 @@ GameHarness::GameHarness() {
     });
 }
 
-GameHarness::~GameHarness() { ResetGameWorld(); }
+GameHarness::~GameHarness() {
+    ResetGameWorld();
+}
 
 QString GameHarness::settingsPath() const {
     return folder_.path() + QStringLiteral("/") + forms::App::EXEName() + QStringLiteral(".ini");
@@ -80,7 +82,9 @@ QByteArray GameHarness::readSettings() const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void GameHarness::startUp() { game::StartUp(); }
+void GameHarness::startUp() {
+    game::StartUp();
+}
 
 bool GameHarness::runUntil(const std::function<bool()>& done, int passLimit) {
     for (int pass = 0; pass < passLimit; ++pass) {
@@ -94,9 +98,8 @@ bool GameHarness::runUntil(const std::function<bool()>& done, int passLimit) {
 
 void GameHarness::playGames() {
     const int target = gamesToPlay;
-    runUntil([&] {
-        return gamesStarted_ >= target && game::GameState == QStringLiteral("select");
-    });
+    runUntil(
+        [&] { return gamesStarted_ >= target && game::GameState == QStringLiteral("select"); });
 }
 
 void GameHarness::click(QWidget* widget) {

@@ -23,7 +23,7 @@ namespace testing_support {
 struct Sighting {
     std::uint64_t time = 0;
     QString state;
-    QString label;        // the panel's text line, when visible
+    QString label; // the panel's text line, when visible
     bool buttonsVisible = false;
     bool answerListVisible = false;
     bool figureVisible = false;
