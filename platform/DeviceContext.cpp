@@ -2,6 +2,7 @@
 
 #include "platform/HandleTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace win32 {
@@ -77,7 +78,17 @@ void DeviceContext::draw(const QRect& bounds, const std::function<void(QPainter&
     if (touched.isEmpty())
         return;
     {
-        QPainter painter(&image_);
+        // Paint through a view of only the rows the drawing may change. A painter with a clip
+        // region keeps one entry per row of its device, so painting on the whole surface would
+        // make every clipped drawing cost as much as the surface is high.
+        const int ratio = int(image_.devicePixelRatio());
+        const int firstRow = touched.top() * ratio;
+        const int rowCount = std::min(touched.height() * ratio, image_.height() - firstRow);
+        QImage rows(image_.bits() + qsizetype(firstRow) * image_.bytesPerLine(), image_.width(),
+                    rowCount, image_.bytesPerLine(), image_.format());
+        rows.setDevicePixelRatio(image_.devicePixelRatio());
+        QPainter painter(&rows);
+        painter.translate(0, -touched.top());
         if (clip_)
             painter.setClipRegion(*clip_);
         drawing(painter);
