@@ -23,7 +23,9 @@ const char* const PendingOutlineCleanup = "stage pending outline";
 constexpr double PictureStage = 1;
 constexpr double FillStage = 2;
 
-HRGN pendingOutline(const StageTag& tag) { return RoundToInt32(tag.handle()); }
+HRGN pendingOutline(const StageTag& tag) {
+    return RoundToInt32(tag.handle());
+}
 
 // A pending outline that was added but never shown still belongs to the stage; free it before
 // the tag forgets it.
@@ -67,7 +69,8 @@ void MakeRGNStage(forms::Form& window, int mode) {
     EnsureRegionData();
     deletePendingOutline(window);
     window.SetTag(MakeStageTag(QStringLiteral("0"), QString::number(mode)));
-    window.SetUnloadCleanup(PendingOutlineCleanup, [](forms::Form& form) { deletePendingOutline(form); });
+    window.SetUnloadCleanup(PendingOutlineCleanup,
+                            [](forms::Form& form) { deletePendingOutline(form); });
 
     window.SetLeft(0);
     window.SetTop(0);

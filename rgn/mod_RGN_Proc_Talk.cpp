@@ -30,7 +30,7 @@ constexpr int RightEndOutline = 10005;
 constexpr int LeftEndOutline = 10006;
 constexpr int RightEndWithTailOutline = 10007;
 
-constexpr float BalloonHeight = 270;  // 18 pixels at 15 twips per pixel
+constexpr float BalloonHeight = 270; // 18 pixels at 15 twips per pixel
 constexpr float EndWithTailWidth = 120;
 constexpr float EndWidth = 105;
 
@@ -41,15 +41,15 @@ struct SideLayout {
     int firstOutline;
     int secondOutline;
     float secondOutlineOffset;
-    int bodyLeftTwips;     // the body rectangle's left edge
+    int bodyLeftTwips; // the body rectangle's left edge
     float lineStart;
 };
 
 const SideLayout* layoutOf(int side) {
     static const SideLayout tailLeft{LeftEndWithTail, RightEnd, 120, LeftEndWithTailOutline,
-                                     RightEndOutline, 120, 120, 120};
-    static const SideLayout tailRight{LeftEnd, RightEndWithTail, 105, LeftEndOutline,
-                                      RightEndWithTailOutline, 118, 105, 105};
+                                     RightEndOutline, 120,      120, 120};
+    static const SideLayout tailRight{
+        LeftEnd, RightEndWithTail, 105, LeftEndOutline, RightEndWithTailOutline, 118, 105, 105};
     if (side == 0)
         return &tailLeft;
     if (side == 1)
@@ -98,16 +98,19 @@ void MakeRGNTalkWindow(forms::Form& window, const QString& text, float x, float 
     HRGN body = 0;
     if (const SideLayout* layout = layoutOf(side); layout != nullptr && twipsPerPixelX != 0) {
         MakeRGNWindowEx(layout->firstEnd, window, StepShape, 0, 0, false);
-        MakeRGNWindowEx(layout->secondEnd, window, StepShape, textWidth + layout->secondEndOffset, 0, true);
+        MakeRGNWindowEx(layout->secondEnd, window, StepShape, textWidth + layout->secondEndOffset,
+                        0, true);
         const int left = layout->bodyLeftTwips / twipsPerPixelX;
         const int right = RoundToInt32(textWidth) / twipsPerPixelX + 120 / twipsPerPixelX;
         body = CreateRectRgn(left, 1, right, 16);
         MakeRGNWindowEx(layout->firstOutline, frame, StepShape, 0, 0, false);
-        MakeRGNWindowEx(layout->secondOutline, frame, StepShape, textWidth + layout->secondOutlineOffset, 0, true);
+        MakeRGNWindowEx(layout->secondOutline, frame, StepShape,
+                        textWidth + layout->secondOutlineOffset, 0, true);
 
         const float width = window.Width();
         const float height = window.Height();
-        window.Line(layout->lineStart, float(twipsPerPixelY), width - EndWidth, float(twipsPerPixelY), 0);
+        window.Line(layout->lineStart, float(twipsPerPixelY), width - EndWidth,
+                    float(twipsPerPixelY), 0);
         window.Line(layout->lineStart, height - 3.0f * float(twipsPerPixelY), width - EndWidth,
                     height - 3.0f * float(twipsPerPixelY), 0);
     }

@@ -29,10 +29,16 @@ void EnsureRegionData() {
     }
 }
 
-int TwipsToPixelsX(float twips) { return TwipsToPixels(twips, forms::Screen::TwipsPerPixelX()); }
-int TwipsToPixelsY(float twips) { return TwipsToPixels(twips, forms::Screen::TwipsPerPixelY()); }
+int TwipsToPixelsX(float twips) {
+    return TwipsToPixels(twips, forms::Screen::TwipsPerPixelX());
+}
+int TwipsToPixelsY(float twips) {
+    return TwipsToPixels(twips, forms::Screen::TwipsPerPixelY());
+}
 
-frm_RGN_Picture& PictureHolder() { return forms::Load<frm_RGN_Picture>(); }
+frm_RGN_Picture& PictureHolder() {
+    return forms::Load<frm_RGN_Picture>();
+}
 
 namespace {
 

@@ -19,7 +19,8 @@ double StageTag::NumberOf(const QString& field) {
     if (end < text.size() && (text[end] == '-' || text[end] == '+'))
         ++end;
     const std::size_t digitsStart = end;
-    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.'))
+    while (end < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.'))
         ++end;
     if (end == digitsStart)
         return 0;
@@ -30,6 +31,8 @@ QString MakeStageTag(const QString& handleText, const QString& modeText) {
     return handleText + QLatin1Char(',') + modeText;
 }
 
-QString NumberText(double value) { return QString::number(value, 'g', 15); }
+QString NumberText(double value) {
+    return QString::number(value, 'g', 15);
+}
 
 } // namespace rgn

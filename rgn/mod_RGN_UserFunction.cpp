@@ -18,7 +18,9 @@ namespace rgn {
 using namespace win32;
 
 void MakeRGNWindow(int pictureNumber, forms::Canvas& window, bool paint) {
-    MakeRGNWindowEx(pictureNumber, window, paint ? (StepSize | StepShape | StepPaint) : (StepSize | StepShape), 0, 0, false);
+    MakeRGNWindowEx(pictureNumber, window,
+                    paint ? (StepSize | StepShape | StepPaint) : (StepSize | StepShape), 0, 0,
+                    false);
 }
 
 std::int32_t GetTaskbarTop() {
@@ -49,7 +51,9 @@ QString settingsFile() {
 }
 
 // The file's texts are bytes in the system's 8-bit encoding.
-QByteArray bytesOf(const QString& text) { return text.toLocal8Bit(); }
+QByteArray bytesOf(const QString& text) {
+    return text.toLocal8Bit();
+}
 
 QString trimmedSpaces(QString text) {
     qsizetype start = 0;
