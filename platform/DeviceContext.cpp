@@ -87,6 +87,9 @@ void DeviceContext::draw(const QRect& bounds, const std::function<void(QPainter&
         QImage rows(image_.bits() + qsizetype(firstRow) * image_.bytesPerLine(), image_.width(),
                     rowCount, image_.bytesPerLine(), image_.format());
         rows.setDevicePixelRatio(image_.devicePixelRatio());
+        // Text drawn through the view takes the size it was measured at on the whole surface.
+        rows.setDotsPerMeterX(image_.dotsPerMeterX());
+        rows.setDotsPerMeterY(image_.dotsPerMeterY());
         QPainter painter(&rows);
         painter.translate(0, -touched.top());
         if (clip_)
