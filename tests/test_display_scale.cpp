@@ -79,4 +79,21 @@ TEST(DisplayScale, APictureIsPaintedWholeAndCrisp) {
         }
 }
 
+TEST(DisplayScale, PrintedTextHasTheWidthItWasMeasuredAt) {
+    const Scale scale = expectedScale();
+    forms::Form balloon(QStringLiteral("balloon"));
+    const QString text = QStringLiteral("レベルを選ぶでござる。");
+    rgn::MakeRGNTalkWindow(balloon, text, 3000, 3000, 0);
+    const int textPixels = int(balloon.TextWidth(text) / scale.twipsPerPixel);
+    const int start = int(128 / scale.twipsPerPixel);
+    const QImage image = balloon.PersistentImage().scaled(balloon.size());
+    int inkRight = -1;
+    for (int y = 2; y < 15; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)).lightness() < 128 && x > inkRight && x > start)
+                inkRight = x;
+    EXPECT_GT(inkRight, start + textPixels / 2);
+    EXPECT_LE(inkRight, start + textPixels);
+}
+
 } // namespace
