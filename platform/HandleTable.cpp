@@ -87,11 +87,6 @@ void SetRegionOwnedByWindow(HANDLE handle, bool owned) {
         object->ownedByWindow = owned;
 }
 
-bool IsRegionOwnedByWindow(HANDLE handle) {
-    RegionObject* object = find<RegionObject>(handle);
-    return object && object->ownedByWindow;
-}
-
 HANDLE NewBrush(const QColor& colour) {
     return insert(BrushObject{colour});
 }

@@ -30,7 +30,6 @@ QRegion* FindRegion(HANDLE handle);
 // The region of a handle whatever its owner.
 QRegion* FindAnyRegion(HANDLE handle);
 void SetRegionOwnedByWindow(HANDLE handle, bool owned);
-bool IsRegionOwnedByWindow(HANDLE handle);
 
 HANDLE NewBrush(const QColor& colour);
 const QColor* FindBrush(HANDLE handle);

@@ -17,8 +17,6 @@ public:
     WindowTarget& operator=(const WindowTarget&) = delete;
 
     HWND targetHandle() const { return handle_; }
-    // The region that shapes the window; 0 when it has none.
-    HRGN shapeHandle() const { return shape_; }
 
     // Frees the window's handle and its shape. Later calls on the handle fail.
     void releaseWindowHandle();

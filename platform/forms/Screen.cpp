@@ -29,11 +29,6 @@ float Width() {
     return screen ? float(screen->geometry().width()) * TwipsPerPixelX() : 0.0f;
 }
 
-float Height() {
-    const QScreen* screen = primary();
-    return screen ? float(screen->geometry().height()) * TwipsPerPixelY() : 0.0f;
-}
-
 double DevicePixelRatio() {
     const QScreen* screen = primary();
     return screen ? screen->devicePixelRatio() : 1.0;

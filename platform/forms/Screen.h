@@ -7,7 +7,6 @@ namespace forms::Screen {
 float TwipsPerPixelX();
 float TwipsPerPixelY();
 float Width();
-float Height();
 // Whole device pixels per logical pixel (1, 2, 3...).
 double DevicePixelRatio();
 int LogicalDotsPerInch();
