@@ -67,5 +67,7 @@ QString QuestionText(int questionKind);
 QString VerdictText(int rate);
 QString CertificateCaption(int level, bool earned);
 QString CertificateKey(int level);
+// Every text the game shows, run together: the start-up font check looks for their characters.
+QString TextsShown();
 
 } // namespace game
