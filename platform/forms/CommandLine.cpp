@@ -4,11 +4,22 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <QString>
+#include <QStringList>
 
 #include <cstdio>
 
 namespace forms {
 namespace {
+
+struct CommandLine {
+    // Set when the program ends here: 0 after --help or --version, 2 after bad usage.
+    std::optional<int> exitStatus;
+    QString standardOutput; // printed before the program ends
+    QString standardError;
+    QString platform; // the values of Qt's -platform and -display options, empty when not given
+    QString display;
+};
 
 const QString ProgramName = QStringLiteral("zivo");
 const QString Version = QStringLiteral("1.00");
@@ -109,8 +120,7 @@ QString QtOptionWithEqualsSign(const QStringList& arguments) {
     return QString();
 }
 
-} // namespace
-
+// Reads the arguments (the first is the program itself).
 CommandLine ReadCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     SetUpParser(parser, false);
@@ -139,6 +149,8 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     result.display = parser.value(QStringLiteral("display"));
     return result;
 }
+
+} // namespace
 
 std::optional<int> ExitStatusBeforeStart(int argc, char** argv) {
     QStringList arguments;
