@@ -24,36 +24,42 @@ struct CommandLine {
 const QString ProgramName = QStringLiteral("zivo");
 const QString Version = QStringLiteral("1.00");
 
+enum class ValueForm { Switch, NextArgument, NextArgumentOrEqualsSign };
+
 struct QtOption {
     const char* name;
-    const char* valueName; // nullptr for a switch
+    ValueForm form;
+    const char* valueName;
     const char* description;
 };
 
 // The options the application object reads itself (QGuiApplication, QApplication and the X11
 // platform). They pass through; the parser only has to know them so as not to refuse them.
 constexpr QtOption QtOptions[] = {
-    {"platform", "name", "The Qt platform to run on (the default on Linux is xcb, X11)."},
-    {"display", "name", "The X11 display to use instead of $DISPLAY."},
-    {"platformpluginpath", "path", "A folder of Qt platform plugins."},
-    {"platformtheme", "name", "The Qt platform theme."},
-    {"plugin", "name", "An additional Qt plugin to load."},
-    {"qwindowgeometry", "geometry", "Geometry of the first window (not used by zivo)."},
-    {"geometry", "geometry", "The same as -qwindowgeometry."},
-    {"qwindowicon", "icon", "The default window icon."},
-    {"qwindowtitle", "title", "Title of the first window."},
-    {"name", "name", "The application's X11 resource name."},
-    {"title", "title", "The application's X11 title."},
-    {"visual", "visual", "The X11 visual."},
-    {"session", "session", "Session management: the session to restore."},
-    {"style", "style", "The widget style."},
-    {"stylesheet", "file", "A style sheet for the widgets."},
-    {"qmljsdebugger", "options", "Options of the QML debugger."},
-    {"reverse", nullptr, "Lays out widgets right to left."},
-    {"widgetcount", nullptr, "Prints the number of widgets left at the end."},
-    {"nograb", nullptr, "Never grabs the mouse or keyboard (X11)."},
-    {"dograb", nullptr, "Allows grabs even under a debugger (X11)."},
-    {"sync", nullptr, "Runs X11 synchronously, for debugging."},
+    {"platform", ValueForm::NextArgument, "name",
+     "The Qt platform to run on (the default on Linux is xcb, X11)."},
+    {"display", ValueForm::NextArgument, "name", "The X11 display to use instead of $DISPLAY."},
+    {"platformpluginpath", ValueForm::NextArgument, "path", "A folder of Qt platform plugins."},
+    {"platformtheme", ValueForm::NextArgument, "name", "The Qt platform theme."},
+    {"plugin", ValueForm::NextArgument, "name", "An additional Qt plugin to load."},
+    {"qwindowgeometry", ValueForm::NextArgument, "geometry",
+     "Geometry of the first window (not used by zivo)."},
+    {"geometry", ValueForm::NextArgument, "geometry", "The same as -qwindowgeometry."},
+    {"qwindowicon", ValueForm::NextArgument, "icon", "The default window icon."},
+    {"qwindowtitle", ValueForm::NextArgument, "title", "Title of the first window."},
+    {"name", ValueForm::NextArgument, "name", "The application's X11 resource name."},
+    {"title", ValueForm::NextArgument, "title", "The application's X11 title."},
+    {"visual", ValueForm::NextArgument, "visual", "The X11 visual."},
+    {"session", ValueForm::NextArgument, "session", "Session management: the session to restore."},
+    {"style", ValueForm::NextArgumentOrEqualsSign, "style", "The widget style."},
+    {"stylesheet", ValueForm::NextArgumentOrEqualsSign, "file", "A style sheet for the widgets."},
+    {"qmljsdebugger", ValueForm::NextArgumentOrEqualsSign, "options",
+     "Options of the QML debugger."},
+    {"reverse", ValueForm::Switch, "", "Lays out widgets right to left."},
+    {"widgetcount", ValueForm::Switch, "", "Prints the number of widgets left at the end."},
+    {"nograb", ValueForm::Switch, "", "Never grabs the mouse or keyboard (X11)."},
+    {"dograb", ValueForm::Switch, "", "Allows grabs even under a debugger (X11)."},
+    {"sync", ValueForm::Switch, "", "Runs X11 synchronously, for debugging."},
 };
 
 QString UsageLine() {
@@ -76,7 +82,7 @@ void SetUpParser(QCommandLineParser& parser, bool showQtOptions) {
     for (const QtOption& qt : QtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name),
                                   QString::fromLatin1(qt.description));
-        if (qt.valueName != nullptr)
+        if (qt.form != ValueForm::Switch)
             option.setValueName(QString::fromLatin1(qt.valueName));
         if (!showQtOptions)
             option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -102,8 +108,8 @@ CommandLine UsageError(const QString& what) {
     return result;
 }
 
-// Qt reads its options' values only from the next argument; "-platform=xcb" would be accepted
-// here and then ignored by Qt.
+// Qt reads most of its options' values only from the next argument: "-platform=xcb" would be
+// accepted here and then ignored by Qt. (-style=, -stylesheet= and -qmljsdebugger= it reads.)
 QString QtOptionWithEqualsSign(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         QString argument = arguments[i];
@@ -114,7 +120,7 @@ QString QtOptionWithEqualsSign(const QStringList& arguments) {
         if (!argument.contains(QLatin1Char('=')))
             continue;
         for (const QtOption& qt : QtOptions)
-            if (name == QLatin1String(qt.name))
+            if (name == QLatin1String(qt.name) && qt.form != ValueForm::NextArgumentOrEqualsSign)
                 return arguments[i];
     }
     return QString();
