@@ -83,8 +83,9 @@ else
     fail "hicolor icon sizes: ${sizes[*]}"
 fi
 
+# Without the seccomp sandbox, which some containers do not allow.
 manual="$share/man/man6/zivo.6.gz"
-if [[ -f "$manual" ]] && page=$(MANWIDTH=80 man --warnings -l "$manual" 2>"$work/man.log") &&
+if [[ -f "$manual" ]] && page=$(MANWIDTH=80 MAN_DISABLE_SECCOMP=1 man --warnings -l "$manual" 2>"$work/man.log") &&
     [[ ! -s "$work/man.log" ]] && grep -q 'zivo - count the ninjas' <<<"$page"; then
     pass "man -l zivo.6.gz"
 else
