@@ -167,7 +167,8 @@ TEST_F(ScreenStandIn, WhileWaitingForALevelTheStandingWindowsFollowTheScreenAtTh
 
 TEST_F(ScreenStandIn, DuringAGameTheLineUpAndDigitMoveFromTheNextQuestion) {
     const Area before = *area;
-    const Area after{QRect(0, 0, 1366, 768), QRect(0, 40, 1366, 688)}; // panel above, 40 lower
+    // The primary screen becomes the one on the right, with a taller taskbar.
+    const Area after{QRect(1920, 0, 1366, 768), QRect(1920, 0, 1366, 700)};
     const Places oldPlaces(before);
     const Places newPlaces(after);
 
