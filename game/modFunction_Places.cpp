@@ -46,15 +46,14 @@ void placeBalloon(const frmMain& figure, frmTalk& balloon) {
 void ComputeLineUpPlaces(float figureWidth, float figureHeight) {
     FigureHeight = win32::RoundToInt32(figureHeight);
     SlotWidth = win32::RoundToInt32(figureWidth);
-    LineUpY = win32::RoundToInt32(double(rgn::GetTaskbarTop()) - figureHeight +
-                                  rgn::PixelsToTwipsY(1));
+    LineUpY =
+        win32::RoundToInt32(double(rgn::GetTaskbarTop()) - figureHeight + rgn::PixelsToTwipsY(1));
     LineUpX = win32::RoundToInt32(double(forms::Screen::Width()) - 10.0 * figureWidth) / 2;
 }
 
 void PlaceFigure() {
     frmMain& figure = forms::Load<frmMain>();
-    const float top =
-        float(rgn::GetTaskbarTop()) - figure.Height() + float(rgn::PixelsToTwipsY(1));
+    const float top = float(rgn::GetTaskbarTop()) - figure.Height() + float(rgn::PixelsToTwipsY(1));
     figure.Move(CentredLeft(figure.Width()), top);
 }
 

@@ -39,7 +39,9 @@ struct Places {
     explicit Places(const Area& area) : screen(area.geometry) {
         taskbarTop = area.workArea.bottom() + 1 - screen.top(); // from the screen's top
     }
-    int centred(int width) const { return screen.left() + (screen.width() * 15 - width * 15) / 2 / 15; }
+    int centred(int width) const {
+        return screen.left() + (screen.width() * 15 - width * 15) / 2 / 15;
+    }
     QRect figure() const {
         return {centred(FigureWidth), screen.top() + taskbarTop - FigureHeight + 1, FigureWidth,
                 FigureHeight};
@@ -186,8 +188,7 @@ TEST_F(ScreenStandIn, DuringAGameTheLineUpAndDigitMoveFromTheNextQuestion) {
         }
         if (!changed || !forms::IsLoaded<game::frmCount>())
             return;
-        seen.push_back({game::QuestionNo, game::GameState,
-                        geometryOf(forms::Load<game::frmMain>()),
+        seen.push_back({game::QuestionNo, game::GameState, geometryOf(forms::Load<game::frmMain>()),
                         geometryOf(forms::Load<game::frmCount>()),
                         geometryOf(forms::Load<game::frmMaki>())});
     };
@@ -198,7 +199,8 @@ TEST_F(ScreenStandIn, DuringAGameTheLineUpAndDigitMoveFromTheNextQuestion) {
 
     bool panelMoved = false;
     for (const Seen& s : seen) {
-        SCOPED_TRACE(testing::Message() << "question " << s.question << " in " << s.state.toStdString());
+        SCOPED_TRACE(testing::Message()
+                     << "question " << s.question << " in " << s.state.toStdString());
         if (s.question == 0 && s.state == QStringLiteral("game")) {
             EXPECT_EQ(s.stage, oldPlaces.stage());
             EXPECT_EQ(s.digit, oldPlaces.digit());
