@@ -39,6 +39,7 @@ struct Places {
     explicit Places(const Area& area) : screen(area.geometry) {
         taskbarTop = area.workArea.bottom() + 1 - screen.top(); // from the screen's top
     }
+    // The centring rule in twips, then whole pixels from the screen's left edge.
     int centred(int width) const {
         return screen.left() + (screen.width() * 15 - width * 15) / 2 / 15;
     }
