@@ -47,6 +47,19 @@ void ShowRate();
 void GiveVerdict();
 void ReadCertificates();
 
+// Places of the windows, measured from the primary screen's top-left corner.
+// The line-up's layout values from the figure's size and the present screen.
+void ComputeLineUpPlaces(float figureWidth, float figureHeight);
+// The figure on the taskbar, centred, overlapping its top edge by one pixel row.
+void PlaceFigure();
+// The figure, and the panel above the digit's place above the figure.
+void PlaceStandingWindows();
+// The countdown digit just above the line-up.
+void PlaceDigit();
+// When the screen has changed since the standing windows were placed: the panel, and in
+// "select" the figure and its balloon, move to their places on the present screen.
+void FollowScreen();
+
 // Smoke effects.
 void ShowSmokePuff();
 void ShowRowSmoke();

@@ -46,11 +46,17 @@ int Canvas::pixelsY(float twips) const {
     return win32::TwipsToPixels(twips, Screen::TwipsPerPixelY());
 }
 
+// A window's place is measured from the primary screen's top-left corner; a child's from its
+// parent's.
+QPoint Canvas::origin() const {
+    return isWindow() ? Screen::Primary().geometry.topLeft() : QPoint();
+}
+
 float Canvas::Left() const {
-    return float(x()) * Screen::TwipsPerPixelX();
+    return float(x() - origin().x()) * Screen::TwipsPerPixelX();
 }
 float Canvas::Top() const {
-    return float(y()) * Screen::TwipsPerPixelY();
+    return float(y() - origin().y()) * Screen::TwipsPerPixelY();
 }
 float Canvas::Width() const {
     return float(width()) * Screen::TwipsPerPixelX();
@@ -60,10 +66,10 @@ float Canvas::Height() const {
 }
 
 void Canvas::SetLeft(float twips) {
-    move(pixelsX(twips), y());
+    move(origin().x() + pixelsX(twips), y());
 }
 void Canvas::SetTop(float twips) {
-    move(x(), pixelsY(twips));
+    move(x(), origin().y() + pixelsY(twips));
 }
 void Canvas::SetWidth(float twips) {
     resize(std::max(0, pixelsX(twips)), height());
@@ -73,12 +79,12 @@ void Canvas::SetHeight(float twips) {
 }
 
 void Canvas::Move(float left, float top) {
-    move(pixelsX(left), pixelsY(top));
+    move(origin() + QPoint(pixelsX(left), pixelsY(top)));
 }
 
 void Canvas::Move(float left, float top, float width, float height) {
-    setGeometry(pixelsX(left), pixelsY(top), std::max(0, pixelsX(width)),
-                std::max(0, pixelsY(height)));
+    setGeometry(QRect(origin() + QPoint(pixelsX(left), pixelsY(top)),
+                      QSize(std::max(0, pixelsX(width)), std::max(0, pixelsY(height)))));
 }
 
 void Canvas::SetBackColor(win32::COLORREF colour) {

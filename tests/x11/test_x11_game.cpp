@@ -397,6 +397,36 @@ TEST_F(RealXServer, FigurePanelAndBalloonStandOnTheScreenBottomCutToTheirOutline
     EXPECT_GT(textPixels(screen), 30) << "no text in the balloon's body";
 }
 
+// A taskbar that appears while the game waits for a level: the figure, its balloon and the panel
+// rise onto it at once, instead of standing behind it until a whole game has passed.
+TEST_F(RealXServer, ATaskbarThatAppearsLaterLiftsTheStandingWindowsOntoIt) {
+    if (!IsInstalled("icewm"))
+        GTEST_SKIP() << "icewm is not installed";
+    StartGame();
+    StartUpWindows before;
+    WaitForStartUp(before);
+    const Layout bare{ScreenSize.width(), ScreenSize.height()};
+    ASSERT_EQ(before.figure.geometry, bare.Figure());
+
+    StartWindowManager();
+    const Layout layout{ScreenSize.width(), x_->WorkAreaBottom()};
+    StartUpWindows after;
+    const bool risen = WaitUntil(
+        [&] {
+            WaitForStartUp(after);
+            return after.figure.geometry == layout.Figure() &&
+                   after.panel.geometry == layout.Panel() &&
+                   after.balloon.geometry.bottom() + 1 == layout.Figure().top();
+        },
+        10s);
+    EXPECT_TRUE(risen) << "figure " << Describe(after.figure) << ", panel " << Describe(after.panel)
+                       << ", balloon " << Describe(after.balloon) << "; work area ends at "
+                       << layout.bottom;
+    EXPECT_EQ(after.balloon.geometry.left(), layout.Figure().right() + 1);
+    EXPECT_EQ(after.balloon.geometry.size(), before.balloon.geometry.size());
+    EXPECT_TRUE(game_.Running());
+}
+
 TEST_F(RealXServer, ChoosingALevelLinesUpTenFiguresOnAScreenWideStage) {
     for (int picture = 14; picture <= 22; ++picture)
         ASSERT_EQ(Picture(picture).size(), FigureSize) << "picture " << picture;
