@@ -221,6 +221,7 @@ void RunOnePass() {
 }
 
 void Main() {
+    EnsureOnlyGame();
     StartUp();
     for (;;)
         RunOnePass();
