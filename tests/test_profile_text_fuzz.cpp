@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, 24> pieces{
     " ",     "\t",     "Clear", "clear", "CLEAR", "A", "Level1", "LEVEL1", "B", "x",
     "\xEF\xBB\xBF", "\xFF", "[Clear]\r\n", "Level1=Clear\n"};
 
-std::string randomPart(std::mt19937& generator, int maximumPieces) {
+std::string randomPart(std::minstd_rand& generator, int maximumPieces) {
     std::uniform_int_distribution<int> count(0, maximumPieces);
     std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
     std::string part;
@@ -30,7 +30,7 @@ std::string randomPart(std::mt19937& generator, int maximumPieces) {
 TEST(ProfileTextFuzz, StoredValuesReadBackAndNothingElseChanges) {
     constexpr int inputs = 200000;
     for (int seed = 0; seed < inputs; ++seed) {
-        std::mt19937 generator{unsigned(seed)};
+        std::minstd_rand generator{unsigned(seed) + 1};
         std::string input = randomPart(generator, 40);
         for (const int maximumPieces : {3, 3, 4}) {
             input.push_back('\x01');
