@@ -3,6 +3,8 @@
 // behave on files that are broken, unreadable or not writable, or when the writing process dies.
 #include "platform/PrivateProfile.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,10 +20,8 @@
 #if defined(Q_OS_UNIX)
 #include <csignal>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -466,44 +466,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 #if defined(Q_OS_UNIX)
 
-// Exit codes of a child that cannot set up the situation it was asked for.
-constexpr int childCannotDropPrivileges = 77;
-constexpr int childSituationNotReached = 78;
-
-struct ChildEnd {
-    bool exited = false;
-    int code = -1;  // when exited
-    int signal = 0; // when killed
-};
-
-// Runs body in a forked child and reports how the child ended. The child leaves through
-// _exit, so nothing of the test process (the application object, gtest) runs in it twice.
-template <typename Body> ChildEnd runInChild(Body body) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(body());
-    ChildEnd end;
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return end;
-    if (WIFEXITED(status)) {
-        end.exited = true;
-        end.code = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        end.signal = WTERMSIG(status);
-    }
-    return end;
-}
-
-// Root writes wherever it likes, so a child started by root becomes the unprivileged user
-// "nobody" (65534) before it touches the files.
-bool dropRootPrivileges() {
-    if (geteuid() != 0)
-        return true;
-    return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0 &&
-           geteuid() == 65534;
-}
+using testing_support::ChildEnd;
+using testing_support::childCannotDropPrivileges;
+using testing_support::childSituationNotReached;
+using testing_support::dropRootPrivileges;
+using testing_support::runInChild;
 
 bool canOpen(const QByteArray& path, int flags) {
     const int descriptor = open(path.constData(), flags | O_CLOEXEC);
