@@ -127,7 +127,8 @@ void RemoveLeftoverTemporaries(const QString& path) {
         folder.entryList({info.fileName() + QStringLiteral(".*") + temporarySuffix},
                          QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (IsTemporaryNameOf(name, info.fileName()) && !QFileInfo(folder.filePath(name)).isSymLink())
+        if (IsTemporaryNameOf(name, info.fileName()) &&
+            !QFileInfo(folder.filePath(name)).isSymLink())
             QFile::remove(folder.filePath(name));
     }
 }

@@ -41,8 +41,10 @@ std::string bytesFromUtf16(const QByteArray& file, Encoding encoding) {
 
 QByteArray utf16FromBytes(const std::string& text, Encoding encoding) {
     QStringEncoder encoder(converterOf(encoding), QStringConverter::Flag::ConvertInitialBom);
-    const QByteArray body = encoder.encode(QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
-    return (encoding == Encoding::Utf16BigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE")) +
+    const QByteArray body =
+        encoder.encode(QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
+    return (encoding == Encoding::Utf16BigEndian ? QByteArray("\xFE\xFF")
+                                                 : QByteArray("\xFF\xFE")) +
            body;
 }
 

@@ -187,7 +187,6 @@ std::string insertedLines(std::string_view text, std::size_t position, std::stri
     return result;
 }
 
-
 // The value as it must stand in the file to read back as given: in double quotes when a reader
 // would otherwise take its surrounding blanks or an enclosing pair of quotes away.
 std::string storedForm(std::string_view value) {

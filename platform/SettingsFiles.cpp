@@ -29,8 +29,8 @@ QString PerUserSettingsFile(const QString& besideProgram) {
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (configuration.isEmpty())
         return {};
-    return QDir(configuration).filePath(perUserFolderName + QLatin1Char('/') +
-                                        QFileInfo(besideProgram).fileName());
+    return QDir(configuration)
+        .filePath(perUserFolderName + QLatin1Char('/') + QFileInfo(besideProgram).fileName());
 }
 
 DWORD GetSettingsStringA(const char* section, const char* key, const char* defaultValue,

@@ -8,9 +8,9 @@
 namespace win32 {
 
 enum class SettingsLockState {
-    Held,               // this process holds it
-    HeldByAnotherGame,  // a running game holds it
-    Unavailable,        // no folder takes a lock file; nothing could be stored there either
+    Held,              // this process holds it
+    HeldByAnotherGame, // a running game holds it
+    Unavailable,       // no folder takes a lock file; nothing could be stored there either
 };
 
 struct SettingsLock {

@@ -47,7 +47,9 @@ protected:
         qputenv("XDG_CONFIG_HOME", configHome_);
     }
 
-    QString perUserFile() const { return config_.filePath("zivo/") + forms::App::EXEName() + ".ini"; }
+    QString perUserFile() const {
+        return config_.filePath("zivo/") + forms::App::EXEName() + ".ini";
+    }
     void writePerUser(const QByteArray& content) const {
         QDir().mkpath(QFileInfo(perUserFile()).absolutePath());
         QFile file(perUserFile());
@@ -88,8 +90,10 @@ TEST_F(Certificates, ACertificateThatCannotBeStoredIsToldAndNotShownAsEarned) {
     EXPECT_EQ(menuCaption(1), game::CertificateCaption(1, false));
     ASSERT_EQ(messageBoxes.texts.size(), 1);
     const QString& text = messageBoxes.texts.front();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("免許を記録できませんでした。"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(harness.settingsPath()))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("免許を記録できませんでした。")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(harness.settingsPath())))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(perUserFile()))) << text.toStdString();
     EXPECT_TRUE(QFileInfo(harness.settingsPath()).isDir());
     EXPECT_TRUE(QFileInfo(perUserFile()).isDir());
@@ -123,7 +127,8 @@ pid_t childHoldingTheLock(const QString& settingsFile) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        const bool locked = win32::LockSettings(settingsFile).state == win32::SettingsLockState::Held;
+        const bool locked =
+            win32::LockSettings(settingsFile).state == win32::SettingsLockState::Held;
         const char answer = locked ? 'y' : 'n';
         (void)!write(ready[1], &answer, 1);
         for (;;)
@@ -155,11 +160,12 @@ TEST_F(Certificates, ASecondGameOnTheSameSettingsEndsWithStatusOne) {
         });
         game::Main();
     };
-    EXPECT_EXIT(secondGame(), testing::ExitedWithCode(1),
-                "^zivo: another game is already running on this settings file \\(process [0-9]+\\); "
-                "lock [^\n]*zivo/[^\n]*\\.ini\\.lock\n"
-                "message box: ZIVO はもう起動しています。\n"
-                "end 1 with 0 windows\n$");
+    EXPECT_EXIT(
+        secondGame(), testing::ExitedWithCode(1),
+        "^zivo: another game is already running on this settings file \\(process [0-9]+\\); "
+        "lock [^\n]*zivo/[^\n]*\\.ini\\.lock\n"
+        "message box: ZIVO はもう起動しています。\n"
+        "end 1 with 0 windows\n$");
     kill(firstGame, SIGKILL);
     waitpid(firstGame, nullptr, 0);
 }

@@ -152,19 +152,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "x y"},
         ReadCase{"TwoSingleQuotesReadEmpty", "[Clear]\r\nLevel1=''\r\n", "Clear", "Level1", "d",
                  ""},
-        ReadCase{"MixedQuotesKept", "[Clear]\r\nLevel1=\"x'\r\n", "Clear", "Level1", "d",
-                 "\"x'"},
-        ReadCase{"HeaderWithoutClosingBracketIsNoSection",
-                 "[Other]\r\n[Clear\r\nLevel1=x\r\n", "Clear", "Level1", "d", "d"},
-        ReadCase{"KeysAfterABrokenHeaderStayInTheirSection",
-                 "[Clear]\r\n[Other\r\nLevel1=x\r\n", "Clear", "Level1", "d", "x"},
-        ReadCase{"NulEndsTheValue", bytes("[Clear]\r\nLevel1=Cl\0ear\r\n"), "Clear",
-                 "Level1", "d", "Cl"},
-        ReadCase{"NulEndsTheHeader", bytes("[Cl\0ear]\r\nLevel1=x\r\n"), "Clear",
-                 "Level1", "d", "d"},
-        ReadCase{"LinesAfterANulAreRead",
-                 bytes("[Clear]\r\nLevel2=\0\0\0\r\nLevel1=after\r\n"), "Clear",
-                 "Level1", "d", "after"},
+        ReadCase{"MixedQuotesKept", "[Clear]\r\nLevel1=\"x'\r\n", "Clear", "Level1", "d", "\"x'"},
+        ReadCase{"HeaderWithoutClosingBracketIsNoSection", "[Other]\r\n[Clear\r\nLevel1=x\r\n",
+                 "Clear", "Level1", "d", "d"},
+        ReadCase{"KeysAfterABrokenHeaderStayInTheirSection", "[Clear]\r\n[Other\r\nLevel1=x\r\n",
+                 "Clear", "Level1", "d", "x"},
+        ReadCase{"NulEndsTheValue", bytes("[Clear]\r\nLevel1=Cl\0ear\r\n"), "Clear", "Level1", "d",
+                 "Cl"},
+        ReadCase{"NulEndsTheHeader", bytes("[Cl\0ear]\r\nLevel1=x\r\n"), "Clear", "Level1", "d",
+                 "d"},
+        ReadCase{"LinesAfterANulAreRead", bytes("[Clear]\r\nLevel2=\0\0\0\r\nLevel1=after\r\n"),
+                 "Clear", "Level1", "d", "after"},
         ReadCase{"EmptyValueIsNotMissing", "[Clear]\r\nLevel1=\r\n", "Clear", "Level1", "d", ""},
         ReadCase{"MissingSection", "[Other]\r\nLevel1=x\r\n", "Clear", "Level1", "d", "d"},
         ReadCase{"MissingKey", "[Clear]\r\nLevel2=x\r\n", "Clear", "Level1", "d", "d"},
@@ -369,8 +367,8 @@ enum class WriteOutcome { Refused, Stored };
 struct UnusualCase {
     const char* name;
     std::string content;
-    std::string level1;  // what a read of Level1 gives ("d" is the default)
-    WriteOutcome write;  // of Level3=Clear
+    std::string level1;               // what a read of Level1 gives ("d" is the default)
+    WriteOutcome write;               // of Level3=Clear
     std::optional<std::string> after; // the whole file after a stored write, when it matters
 };
 
@@ -428,16 +426,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileUnusualFile,
     testing::Values(
         UnusualCase{"NulInsideAValue", bytes("[Clear]\r\nLevel1=Cl\0ear\r\n"), "Cl",
-                    WriteOutcome::Stored,
-                    bytes("[Clear]\r\nLevel1=Cl\0ear\r\nLevel3=Clear\r\n")},
+                    WriteOutcome::Stored, bytes("[Clear]\r\nLevel1=Cl\0ear\r\nLevel3=Clear\r\n")},
         UnusualCase{"ZeroFilledTailAfterACrash", "[Clear]\r\nLevel1=Clear\r\n" + zeros, "Clear",
                     WriteOutcome::Stored, "[Clear]\r\nLevel1=Clear\r\nLevel3=Clear\r\n" + zeros},
-        UnusualCase{"NulBeforeTheFirstSection", bytes("\0[Clear]\r\nLevel1=Clear\r\n"),
-                    "d", WriteOutcome::Stored, std::nullopt},
+        UnusualCase{"NulBeforeTheFirstSection", bytes("\0[Clear]\r\nLevel1=Clear\r\n"), "d",
+                    WriteOutcome::Stored, std::nullopt},
         UnusualCase{"Utf16LittleEndian", utf16("[Clear]\r\nLevel1=Clear\r\n"), "Clear",
                     WriteOutcome::Stored, utf16("[Clear]\r\nLevel1=Clear\r\nLevel3=Clear\r\n")},
         UnusualCase{"Utf16BigEndian", utf16("; x\n[Clear]\nLevel1=Clear\n", true), "Clear",
-                    WriteOutcome::Stored, utf16("; x\n[Clear]\nLevel1=Clear\nLevel3=Clear\n", true)},
+                    WriteOutcome::Stored,
+                    utf16("; x\n[Clear]\nLevel1=Clear\nLevel3=Clear\n", true)},
         UnusualCase{"Utf16WithAnOddLastByte", utf16("[Clear]\r\nLevel1=Clear\r\n") + "A", "Clear",
                     WriteOutcome::Refused, std::nullopt},
         UnusualCase{"Utf16WithHalfACharacter",
@@ -466,8 +464,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 #if defined(Q_OS_UNIX)
 
-using testing_support::ChildEnd;
 using testing_support::childCannotDropPrivileges;
+using testing_support::ChildEnd;
 using testing_support::childSituationNotReached;
 using testing_support::dropRootPrivileges;
 using testing_support::runInChild;
@@ -558,16 +556,16 @@ const std::string storedLevel1 = "; kept\r\n[Clear]\r\nLevel1=Clear\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfilePermissions,
-    testing::Values(// Never rewritten in place: a kill or a full disk meanwhile would lose it.
-                    PermissionCase{"WritableFileInReadOnlyFolder", storedLevel1, 0555, 0666, false,
-                                   true, true, false, "Clear", storedLevel1},
-                    PermissionCase{"ReadOnlyFileInReadOnlyFolder", storedLevel1, 0555, 0444, false,
-                                   true, false, false, "Clear", storedLevel1},
-                    PermissionCase{"NoFileInReadOnlyFolder", std::nullopt, 0555, 0, false, false,
-                                   false, false, "", std::nullopt},
-                    // Writing it would be possible, but the lines it holds could not be kept.
-                    PermissionCase{"UnreadableFileInWritableFolder", storedLevel1, 0777, 0222, true,
-                                   false, true, false, "", storedLevel1}),
+    testing::Values( // Never rewritten in place: a kill or a full disk meanwhile would lose it.
+        PermissionCase{"WritableFileInReadOnlyFolder", storedLevel1, 0555, 0666, false, true, true,
+                       false, "Clear", storedLevel1},
+        PermissionCase{"ReadOnlyFileInReadOnlyFolder", storedLevel1, 0555, 0444, false, true, false,
+                       false, "Clear", storedLevel1},
+        PermissionCase{"NoFileInReadOnlyFolder", std::nullopt, 0555, 0, false, false, false, false,
+                       "", std::nullopt},
+        // Writing it would be possible, but the lines it holds could not be kept.
+        PermissionCase{"UnreadableFileInWritableFolder", storedLevel1, 0777, 0222, true, false,
+                       true, false, "", storedLevel1}),
     [](const testing::TestParamInfo<PermissionCase>& info) {
         return std::string(info.param.name);
     });

@@ -13,10 +13,16 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 24> pieces{
-    "[",     "]",      "=",  ";",  "\"", "'",    "\r",  "\n",   "\r\n",   std::string_view("\0", 1),
-    " ",     "\t",     "Clear", "clear", "CLEAR", "A", "Level1", "LEVEL1", "B", "x",
-    "\xEF\xBB\xBF", "\xFF", "[Clear]\r\n", "Level1=Clear\n"};
+using namespace std::string_view_literals;
+
+const std::array pieces{"["sv,     "]"sv,           "="sv,
+                        ";"sv,     "\""sv,          "'"sv,
+                        "\r"sv,    "\n"sv,          "\r\n"sv,
+                        "\0"sv,    " "sv,           "\t"sv,
+                        "Clear"sv, "clear"sv,       "CLEAR"sv,
+                        "A"sv,     "Level1"sv,      "LEVEL1"sv,
+                        "B"sv,     "x"sv,           "\xEF\xBB\xBF"sv,
+                        "\xFF"sv,  "[Clear]\r\n"sv, "Level1=Clear\n"sv};
 
 std::string randomPart(std::minstd_rand& generator, int maximumPieces) {
     std::uniform_int_distribution<int> count(0, maximumPieces);

@@ -18,8 +18,8 @@
 
 #if defined(__linux__)
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -194,9 +194,8 @@ TEST_P(SettingsLocationCases, StoresWhereItCanAndCountsBothFiles) {
 
     // Nothing was lost or rewritten in place, and no temporary file is left.
     if (row.beside == Beside::File || row.beside == Beside::ReadOnlyFile) {
-        EXPECT_EQ(fileBytes(beside()), row.where == Where::Beside
-                                           ? besideBefore + "Level2=Clear\r\n"
-                                           : besideBefore);
+        EXPECT_EQ(fileBytes(beside()),
+                  row.where == Where::Beside ? besideBefore + "Level2=Clear\r\n" : besideBefore);
     } else if (row.where == Where::Beside) {
         EXPECT_EQ(fileBytes(beside()), "[Clear]\r\nLevel2=Clear\r\n");
     }
@@ -207,13 +206,12 @@ TEST_P(SettingsLocationCases, StoresWhereItCanAndCountsBothFiles) {
         EXPECT_TRUE(QFileInfo(beside()).isSymLink());
         EXPECT_FALSE(QFileInfo::exists(program() + "/gone.ini"));
     }
-    EXPECT_EQ(entries(program()).size(), row.beside == Beside::None && row.where != Where::Beside
-                                             ? 0
-                                             : 1);
+    EXPECT_EQ(entries(program()).size(),
+              row.beside == Beside::None && row.where != Where::Beside ? 0 : 1);
     if (row.where == Where::PerUser || row.where == Where::HomeConfig) {
-        EXPECT_EQ(fileBytes(expectedFile),
-                  row.perUserHoldsLevel3 ? perUserBefore + "Level2=Clear\r\n"
-                                         : std::string("[Clear]\r\nLevel2=Clear\r\n"));
+        EXPECT_EQ(fileBytes(expectedFile), row.perUserHoldsLevel3
+                                               ? perUserBefore + "Level2=Clear\r\n"
+                                               : std::string("[Clear]\r\nLevel2=Clear\r\n"));
         EXPECT_EQ(entries(QFileInfo(expectedFile).absolutePath()), QStringList{"zivo.ini"});
     } else if (row.perUserHoldsLevel3) {
         EXPECT_EQ(fileBytes(perUser()), perUserBefore);
@@ -222,27 +220,26 @@ TEST_P(SettingsLocationCases, StoresWhereItCanAndCountsBothFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsLocationCases,
-    testing::Values(
-        LocationCase{"WritableFolderKeepsTheFileBesideTheProgram", Beside::File, true,
-                     ConfigHome::Set, false, Where::Beside},
-        LocationCase{"NewFileBesideTheProgramInAWritableFolder", Beside::None, true,
-                     ConfigHome::Set, false, Where::Beside},
-        LocationCase{"InstalledCopyWritesThePerUserFileAndBothCount", Beside::File, false,
-                     ConfigHome::Set, true, Where::PerUser},
-        LocationCase{"ReadOnlyFileInReadOnlyFolder", Beside::ReadOnlyFile, false,
-                     ConfigHome::Set, false, Where::PerUser},
-        LocationCase{"NoFileInReadOnlyFolder", Beside::None, false, ConfigHome::Set, false,
-                     Where::PerUser},
-        LocationCase{"ConfigHomeUnsetMeansHomeDotConfig", Beside::None, false, ConfigHome::Unset,
-                     false, Where::HomeConfig},
-        LocationCase{"NowhereToWriteIsReportedAndNothingChanges", Beside::File, false,
-                     ConfigHome::Unwritable, false, Where::Nowhere},
-        LocationCase{"UnwritableConfigHomeDoesNotMatterBesideAWritableFolder", Beside::None,
-                     true, ConfigHome::Unwritable, false, Where::Beside},
-        LocationCase{"DirectoryInTheFilesPlaceIsKept", Beside::Directory, true, ConfigHome::Set,
-                     true, Where::PerUser},
-        LocationCase{"DanglingLinkInTheFilesPlaceIsKept", Beside::DanglingLink, true,
-                     ConfigHome::Set, false, Where::PerUser}),
+    testing::Values(LocationCase{"WritableFolderKeepsTheFileBesideTheProgram", Beside::File, true,
+                                 ConfigHome::Set, false, Where::Beside},
+                    LocationCase{"NewFileBesideTheProgramInAWritableFolder", Beside::None, true,
+                                 ConfigHome::Set, false, Where::Beside},
+                    LocationCase{"InstalledCopyWritesThePerUserFileAndBothCount", Beside::File,
+                                 false, ConfigHome::Set, true, Where::PerUser},
+                    LocationCase{"ReadOnlyFileInReadOnlyFolder", Beside::ReadOnlyFile, false,
+                                 ConfigHome::Set, false, Where::PerUser},
+                    LocationCase{"NoFileInReadOnlyFolder", Beside::None, false, ConfigHome::Set,
+                                 false, Where::PerUser},
+                    LocationCase{"ConfigHomeUnsetMeansHomeDotConfig", Beside::None, false,
+                                 ConfigHome::Unset, false, Where::HomeConfig},
+                    LocationCase{"NowhereToWriteIsReportedAndNothingChanges", Beside::File, false,
+                                 ConfigHome::Unwritable, false, Where::Nowhere},
+                    LocationCase{"UnwritableConfigHomeDoesNotMatterBesideAWritableFolder",
+                                 Beside::None, true, ConfigHome::Unwritable, false, Where::Beside},
+                    LocationCase{"DirectoryInTheFilesPlaceIsKept", Beside::Directory, true,
+                                 ConfigHome::Set, true, Where::PerUser},
+                    LocationCase{"DanglingLinkInTheFilesPlaceIsKept", Beside::DanglingLink, true,
+                                 ConfigHome::Set, false, Where::PerUser}),
     [](const testing::TestParamInfo<LocationCase>& info) { return std::string(info.param.name); });
 
 // A disk that fills up during the write: the old file stays whole and the certificate goes to
