@@ -37,6 +37,7 @@ bool canStore(std::string_view section, std::string_view key, std::string_view v
 // can be searched without holding it whole.
 class ValueSearch {
 public:
+    // The names are not copied: they must outlive the search.
     ValueSearch(std::string_view section, std::string_view key);
 
     // The next line, without its line break. Returns false once the answer is known and the
@@ -46,8 +47,8 @@ public:
     const std::optional<std::string>& result() const { return result_; }
 
 private:
-    std::string section_;
-    std::string key_;
+    std::string_view section_;
+    std::string_view key_;
     bool firstLine_ = true;
     bool inSection_ = false;
     bool done_ = false;

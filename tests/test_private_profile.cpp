@@ -359,6 +359,29 @@ TEST_F(ProfileTest, WriteReplacesTheFileInsteadOfRewritingIt) {
 }
 #endif
 
+#if defined(Q_OS_UNIX)
+// A value that is already there, however it is written, is not stored again: the file is not
+// replaced (same inode) and a value with blanks around it does not grow with every write.
+TEST_F(ProfileTest, StoringWhatIsAlreadyThereLeavesTheFileAlone) {
+    const auto inode = [this] {
+        struct stat status {};
+        return stat(fileName().constData(), &status) == 0 ? status.st_ino : ino_t(0);
+    };
+    const std::string before = "[Clear]\r\n Level1 =  Clear \t\r\nLevel2=\"Clear\"\r\n";
+    putFile(filePath(), before);
+    const ino_t original = inode();
+    EXPECT_NE(WritePrivateProfileStringA("Clear", "Level1", "Clear", fileName()), 0);
+    EXPECT_NE(WritePrivateProfileStringA("Clear", "level2", "Clear", fileName()), 0);
+    EXPECT_EQ(inode(), original) << "the file was replaced";
+    EXPECT_EQ(fileBytes(filePath()), before);
+
+    for (int round = 0; round < 3; ++round)
+        EXPECT_NE(WritePrivateProfileStringA("Clear", "Level3", "  spaced  ", fileName()), 0);
+    EXPECT_EQ(fileBytes(filePath()), before + "Level3=\"  spaced  \"\r\n");
+    EXPECT_EQ(readValue(fileName(), "Clear", "Level3"), "  spaced  ");
+}
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // Files that are not as a settings file should be: what is read, what is written, what is kept
 

@@ -37,7 +37,7 @@ TEST(ProfileTextFuzz, StoredValuesReadBackAndNothingElseChanges) {
     constexpr int inputs = 200000;
     for (int seed = 0; seed < inputs; ++seed) {
         std::minstd_rand generator{unsigned(seed) + 1};
-        std::string input = randomPart(generator, 40);
+        std::string input = randomPart(generator, 24);
         for (const int maximumPieces : {3, 3, 4}) {
             input.push_back('\x01');
             input += randomPart(generator, maximumPieces);

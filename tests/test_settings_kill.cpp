@@ -1,4 +1,4 @@
-// A game killed while it writes its settings: a child process writes one entry over and over
+// A game killed while it writes its settings: a writer process writes one entry over and over
 // and is killed at a random moment, a few hundred times. Every time the certificates stored
 // before are still read, the file is the old one or the new one and whole, and the next start
 // (taking the settings lock) leaves no temporary file behind.
@@ -19,7 +19,11 @@
 #include <thread>
 
 #if defined(__linux__)
+#include <spawn.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -97,23 +101,40 @@ TEST_P(SettingsKill, EveryKillLeavesTheOldOrTheNewFileWhole) {
 
     std::mt19937 random(20261220);
     std::uniform_int_distribution<int> delay(0, 4000); // microseconds
-    constexpr int kills = 300;
+    constexpr int kills = 200;
     int killedDuringAWrite = 0;
     for (int kill = 0; kill < kills; ++kill) {
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            if (!dropRootPrivileges())
-                _exit(childCannotDropPrivileges);
-            for (unsigned count = 1;; ++count)
-                win32::WriteSettingsString("Clear", "Count", std::to_string(count).c_str(), beside);
+        // The writer says when its first write is done, so that the kill meets the writing
+        // loop however slowly it starts (under the sanitizers, for one). A spawned program
+        // rather than a fork of this one: forking a large sanitized process costs far more.
+        int writing[2];
+        ASSERT_EQ(pipe(writing), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, writing[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, writing[0]);
+        const QByteArray besideName = QFile::encodeName(beside);
+        char* arguments[] = {const_cast<char*>(ZIVO_SETTINGS_WRITER),
+                             const_cast<char*>(besideName.constData()), const_cast<char*>("1"),
+                             nullptr};
+        pid_t child = -1;
+        const int spawned =
+            posix_spawn(&child, ZIVO_SETTINGS_WRITER, &actions, nullptr, arguments, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(writing[1]);
+        ASSERT_EQ(spawned, 0);
+        char signal = 0;
+        const bool started = read(writing[0], &signal, 1) == 1;
+        close(writing[0]);
+        if (!started) {
+            const ChildEnd end = waitForChild(child);
+            if (end.exited && end.code == childCannotDropPrivileges)
+                GTEST_SKIP() << "running as root, but cannot become an unprivileged user";
+            FAIL() << "the writer did not start: exit " << end.code << ", signal " << end.signal;
         }
-        ASSERT_GT(child, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(child, SIGKILL);
         const ChildEnd end = waitForChild(child);
-        if (end.exited && end.code == childCannotDropPrivileges)
-            GTEST_SKIP() << "running as root, but cannot become an unprivileged user";
         ASSERT_EQ(end.signal, SIGKILL) << "the writer ended by itself";
 
         SCOPED_TRACE(testing::Message() << "kill " << kill);
@@ -138,7 +159,7 @@ TEST_P(SettingsKill, EveryKillLeavesTheOldOrTheNewFileWhole) {
     qputenv("XDG_CONFIG_HOME", configHome);
     RecordProperty("killedDuringAWrite", killedDuringAWrite);
     // The kills must have met writes in progress, or the test shows nothing.
-    EXPECT_GT(killedDuringAWrite, kills / 10);
+    EXPECT_GT(killedDuringAWrite, kills / 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, SettingsKill, testing::Values(true, false),

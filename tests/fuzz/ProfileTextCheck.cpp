@@ -5,7 +5,6 @@
 #include <array>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace profile_fuzz {
 namespace {
@@ -67,16 +66,17 @@ std::optional<std::string> findLineByLine(std::string_view text, std::string_vie
     return search.result();
 }
 
-// Names the other entries are looked up by: the input's own and a few common ones.
-std::vector<std::pair<std::string, std::string>> probes(std::string_view section,
-                                                        std::string_view key) {
-    std::vector<std::pair<std::string, std::string>> names;
-    const std::array<std::string_view, 3> sections{std::string_view("Clear"), "A", section};
-    const std::array<std::string_view, 3> keys{std::string_view("Level1"), "", key};
-    for (const std::string_view s : sections)
-        for (const std::string_view k : keys)
-            names.emplace_back(s, k);
-    return names;
+struct Probe {
+    std::string_view section;
+    std::string_view key;
+    std::optional<std::string> before; // its value in the input's text
+};
+
+// Entries looked up before and after an edit: the edited one, others of its section and of its
+// name, and the game's own.
+std::array<Probe, 4> probes(std::string_view section, std::string_view key) {
+    return {Probe{section, key, {}}, Probe{section, "Level1", {}}, Probe{"Clear", key, {}},
+            Probe{"Clear", "Level1", {}}};
 }
 
 } // namespace
@@ -94,10 +94,16 @@ std::string CheckInput(const std::uint8_t* data, std::size_t size) {
     const std::string where = " in \"" + shown(text) + "\" for [" + shown(section) + "] " +
                               shown(key) + "=" + shown(value);
 
-    for (const auto& [s, k] : probes(section, key)) {
-        if (findLineByLine(text, s, k) != findValue(text, s, k))
-            return "the line-by-line search disagrees for [" + shown(s) + "] " + shown(k) + where;
+    std::array<Probe, 4> entries = probes(section, key);
+    for (Probe& probe : entries) {
+        probe.before = findValue(text, probe.section, probe.key);
+        if (findLineByLine(text, probe.section, probe.key) != probe.before)
+            return "the line-by-line search disagrees for [" + shown(probe.section) + "] " +
+                   shown(probe.key) + where;
     }
+    const auto isTheEdited = [&](const Probe& probe) {
+        return sameName(probe.section, section) && sameName(probe.key, key);
+    };
 
     if (win32::profile::canStore(section, key, value)) {
         const std::string stored = win32::profile::withValue(text, section, key, value);
@@ -105,23 +111,19 @@ std::string CheckInput(const std::uint8_t* data, std::size_t size) {
         if (readBack != std::string(value))
             return "the stored value reads back as " + shownValue(readBack) + where + " -> \"" +
                    shown(stored) + '"';
-        for (const auto& [s, k] : probes(section, key)) {
-            if (sameName(s, section) && sameName(k, key))
-                continue;
-            if (findValue(stored, s, k) != findValue(text, s, k))
-                return "storing changed [" + shown(s) + "] " + shown(k) + where + " -> \"" +
-                       shown(stored) + '"';
+        for (const Probe& probe : entries) {
+            if (!isTheEdited(probe) && findValue(stored, probe.section, probe.key) != probe.before)
+                return "storing changed [" + shown(probe.section) + "] " + shown(probe.key) +
+                       where + " -> \"" + shown(stored) + '"';
         }
     }
 
     const std::string removed = win32::profile::withoutKey(text, section, key);
     if (findValue(removed, section, key))
         return "a removed key still reads" + where;
-    for (const auto& [s, k] : probes(section, key)) {
-        if (sameName(s, section) && sameName(k, key))
-            continue;
-        if (findValue(removed, s, k) != findValue(text, s, k))
-            return "removing changed [" + shown(s) + "] " + shown(k) + where;
+    for (const Probe& probe : entries) {
+        if (!isTheEdited(probe) && findValue(removed, probe.section, probe.key) != probe.before)
+            return "removing changed [" + shown(probe.section) + "] " + shown(probe.key) + where;
     }
     return {};
 }
