@@ -90,7 +90,10 @@ std::string CheckInput(const std::uint8_t* data, std::size_t size) {
         parts[part] = input.substr(start, end == input.npos ? input.npos : end - start);
         start = end == input.npos ? input.size() + 1 : end + 1;
     }
-    const auto [text, section, key, value] = parts;
+    const std::string_view text = parts[0];
+    const std::string_view section = parts[1];
+    const std::string_view key = parts[2];
+    const std::string_view value = parts[3];
     const std::string where = " in \"" + shown(text) + "\" for [" + shown(section) + "] " +
                               shown(key) + "=" + shown(value);
 
