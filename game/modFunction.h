@@ -2,6 +2,8 @@
 // The Counting game: its global state, Main and the state loop, the line-up, the questions and
 // the scoring, and the smoke effects.
 
+#include "platform/SettingsFiles.h"
+
 #include <QString>
 
 #include <array>
@@ -26,6 +28,13 @@ extern std::int32_t SlotWidth;
 extern std::int32_t LineUpX;
 extern std::int32_t LineUpY;
 extern QString MessageText;
+
+// A second game on the same settings file says so and ends the process with status 1, before
+// any window is made.
+void EnsureOnlyGame();
+// Tells the player when a certificate could not be stored, or went elsewhere than the file
+// beside the program because that file cannot be read.
+void TellAboutCertificateWrite(const win32::SettingsWrite& write);
 
 // The program: start-up, then the loop, which never returns.
 [[noreturn]] void Main();

@@ -202,6 +202,7 @@ void RunOnePass() {
 }
 
 void Main() {
+    EnsureOnlyGame();
     StartUp();
     for (;;)
         RunOnePass();

@@ -72,9 +72,10 @@ ICEWM_PRIVCFG="$work/icewm" icewmbg --image="$work/desktop.png" --scaled=1 >"$wo
 background_pid=$!
 wait_for 50 sh -c 'xprop -root _NET_WORKAREA 2>/dev/null | grep -q =' || die "IceWM did not start"
 
-# The game runs from a copy in its own folder, so its certificates stay out of build/.
+# The game runs from a copy in its own folder, with a configuration home of its own, so that its
+# certificates stay out of build/ and a game the user is playing does not hold its lock.
 cp build/zivo "$work/zivo"
-"$work/zivo" >"$work/zivo.log" 2>&1 &
+XDG_CONFIG_HOME="$work/config" "$work/zivo" >"$work/zivo.log" 2>&1 &
 game_pid=$!
 
 # A window of the given size ("160x53"), as "x y".

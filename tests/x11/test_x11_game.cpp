@@ -241,9 +241,12 @@ protected:
         std::filesystem::create_directories(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         std::filesystem::copy_file(ZIVO_EXECUTABLE, work_ / "zivo");
+        // Its own per-user settings too: games of tests that run side by side would otherwise
+        // share one settings lock, and the machine's own certificates would count.
         ASSERT_TRUE(game_.Start({(work_ / "zivo").string()},
                                 {"DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb",
-                                 "XDG_RUNTIME_DIR=" + runtime.string()},
+                                 "XDG_RUNTIME_DIR=" + runtime.string(),
+                                 "XDG_CONFIG_HOME=" + (work_ / "config").string()},
                                 work_ / "zivo.log"));
     }
 
