@@ -4,6 +4,7 @@
 #include "platform/PrivateProfile.h"
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,20 +35,6 @@ using win32::WritePrivateProfileStringA;
 // A literal with NUL bytes in it, all of it.
 template <std::size_t N> std::string bytes(const char (&literal)[N]) {
     return std::string(literal, N - 1);
-}
-
-std::string fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    const QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
-}
-
-void putFile(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
 }
 
 // Reads like the game does (a buffer of 512 bytes, 511 of them offered) and checks that the
@@ -97,7 +84,7 @@ class ProfileRead : public ProfileTest, public testing::WithParamInterface<ReadC
 
 TEST_P(ProfileRead, FindsTheValueAHumanEditorWouldExpect) {
     const ReadCase& row = GetParam();
-    putFile(filePath(), row.content);
+    testing_support::PutFile(filePath(), row.content);
     EXPECT_EQ(readValue(fileName(), row.section, row.key, row.defaultValue, row.bufferSize),
               row.expected);
 }
@@ -194,7 +181,7 @@ TEST_F(ProfileTest, DirectoryInPlaceOfTheFileReadsTheDefaultAndRefusesWrites) {
 }
 
 TEST_F(ProfileTest, UnusualArgumentsAreSafe) {
-    putFile(filePath(), "[Clear]\r\nLevel1=x\r\n");
+    testing_support::PutFile(filePath(), "[Clear]\r\nLevel1=x\r\n");
     char buffer[4] = {'#', '#', '#', '#'};
     EXPECT_EQ(GetPrivateProfileStringA("Clear", "Level1", "d", buffer, 0, fileName()), 0u);
     EXPECT_EQ(GetPrivateProfileStringA("Clear", "Level1", "d", nullptr, 4, fileName()), 0u);
@@ -228,10 +215,10 @@ class ProfileWrite : public ProfileTest, public testing::WithParamInterface<Writ
 TEST_P(ProfileWrite, ChangesOnlyWhatItStores) {
     const WriteCase& row = GetParam();
     if (row.before)
-        putFile(filePath(), *row.before);
+        testing_support::PutFile(filePath(), *row.before);
     EXPECT_NE(WritePrivateProfileStringA(row.section, row.key, row.value, fileName()), 0);
     if (row.after) {
-        EXPECT_EQ(fileBytes(filePath()), *row.after);
+        EXPECT_EQ(testing_support::FileBytes(filePath()), *row.after);
     } else {
         EXPECT_FALSE(QFileInfo::exists(filePath()));
     }
@@ -314,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProfileTest, WriteThatCouldNotReadBackIsRefused) {
     const std::string before = "[Clear]\r\nLevel1=Clear\r\n";
-    putFile(filePath(), before);
+    testing_support::PutFile(filePath(), before);
     struct Refused {
         const char* section;
         const char* key;
@@ -333,7 +320,7 @@ TEST_F(ProfileTest, WriteThatCouldNotReadBackIsRefused) {
         SCOPED_TRACE(testing::Message() << (call.section ? call.section : "<null>") << " / "
                                         << call.key << " / " << call.value);
         EXPECT_EQ(WritePrivateProfileStringA(call.section, call.key, call.value, fileName()), 0);
-        EXPECT_EQ(fileBytes(filePath()), before);
+        EXPECT_EQ(testing_support::FileBytes(filePath()), before);
     }
     EXPECT_EQ(WritePrivateProfileStringA("Clear", "Level2", "x", nullptr), 0);
     EXPECT_EQ(WritePrivateProfileStringA("Clear", "Level2", "x", ""), 0);
@@ -341,7 +328,7 @@ TEST_F(ProfileTest, WriteThatCouldNotReadBackIsRefused) {
 
 #if defined(Q_OS_UNIX)
 TEST_F(ProfileTest, WriteReplacesTheFileInsteadOfRewritingIt) {
-    putFile(filePath(), "[Clear]\r\nLevel1=Clear\r\n");
+    testing_support::PutFile(filePath(), "[Clear]\r\nLevel1=Clear\r\n");
     ASSERT_TRUE(
         QFile::setPermissions(filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QFile oldFile(filePath());
@@ -352,7 +339,7 @@ TEST_F(ProfileTest, WriteReplacesTheFileInsteadOfRewritingIt) {
     // The file that was open still holds the old bytes: the new ones went to another file
     // that took its name, so a reader never sees a half-written file.
     EXPECT_EQ(oldFile.readAll().toStdString(), "[Clear]\r\nLevel1=Clear\r\n");
-    EXPECT_EQ(fileBytes(filePath()), "[Clear]\r\nLevel1=Clear\r\nLevel2=Clear\r\n");
+    EXPECT_EQ(testing_support::FileBytes(filePath()), "[Clear]\r\nLevel1=Clear\r\nLevel2=Clear\r\n");
     struct stat status {};
     ASSERT_EQ(stat(fileName().constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u) << "the new file lost the old one's permissions";
@@ -368,16 +355,16 @@ TEST_F(ProfileTest, StoringWhatIsAlreadyThereLeavesTheFileAlone) {
         return stat(fileName().constData(), &status) == 0 ? status.st_ino : ino_t(0);
     };
     const std::string before = "[Clear]\r\n Level1 =  Clear \t\r\nLevel2=\"Clear\"\r\n";
-    putFile(filePath(), before);
+    testing_support::PutFile(filePath(), before);
     const ino_t original = inode();
     EXPECT_NE(WritePrivateProfileStringA("Clear", "Level1", "Clear", fileName()), 0);
     EXPECT_NE(WritePrivateProfileStringA("Clear", "level2", "Clear", fileName()), 0);
     EXPECT_EQ(inode(), original) << "the file was replaced";
-    EXPECT_EQ(fileBytes(filePath()), before);
+    EXPECT_EQ(testing_support::FileBytes(filePath()), before);
 
     for (int round = 0; round < 3; ++round)
         EXPECT_NE(WritePrivateProfileStringA("Clear", "Level3", "  spaced  ", fileName()), 0);
-    EXPECT_EQ(fileBytes(filePath()), before + "Level3=\"  spaced  \"\r\n");
+    EXPECT_EQ(testing_support::FileBytes(filePath()), before + "Level3=\"  spaced  \"\r\n");
     EXPECT_EQ(readValue(fileName(), "Clear", "Level3"), "  spaced  ");
 }
 #endif
@@ -403,11 +390,11 @@ class ProfileUnusualFile : public ProfileTest, public testing::WithParamInterfac
 
 TEST_P(ProfileUnusualFile, ReadsWhatItCanAndNeverLosesABit) {
     const UnusualCase& row = GetParam();
-    putFile(filePath(), row.content);
+    testing_support::PutFile(filePath(), row.content);
     EXPECT_EQ(readValue(fileName(), "Clear", "Level1", "d"), row.level1);
 
     const bool stored = WritePrivateProfileStringA("Clear", "Level3", "Clear", fileName()) != 0;
-    const std::string after = fileBytes(filePath());
+    const std::string after = testing_support::FileBytes(filePath());
     if (row.write == WriteOutcome::Refused) {
         EXPECT_FALSE(stored);
         EXPECT_TRUE(after == row.content) << "the file was changed";
@@ -536,7 +523,7 @@ class ProfilePermissions : public ProfileTest,
 TEST_P(ProfilePermissions, StoresWhereItCanAndLosesNothingWhereItCannot) {
     const PermissionCase& row = GetParam();
     if (row.before) {
-        putFile(filePath(), *row.before);
+        testing_support::PutFile(filePath(), *row.before);
         ASSERT_EQ(chmod(fileName().constData(), row.fileMode), 0);
     }
     const QByteArray folderName = QFile::encodeName(folder.path());
@@ -570,7 +557,7 @@ TEST_P(ProfilePermissions, StoresWhereItCanAndLosesNothingWhereItCannot) {
     EXPECT_EQ((end.code & 1) != 0, row.writeSucceeds);
     EXPECT_TRUE(end.code & 2) << "a read in the child did not give \"" << row.readInChild << '"';
     if (row.after) {
-        EXPECT_EQ(fileBytes(filePath()), *row.after);
+        EXPECT_EQ(testing_support::FileBytes(filePath()), *row.after);
     }
     EXPECT_EQ(folderEntries(), row.after ? QStringList{"zivo.ini"} : QStringList{});
 }
@@ -605,7 +592,7 @@ TEST_F(ProfileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
         for (const bool ignoreSignal : {false, true}) {
             SCOPED_TRACE(testing::Message() << before.size() << " bytes, "
                                             << (ignoreSignal ? "write fails" : "process killed"));
-            putFile(filePath(), before);
+            testing_support::PutFile(filePath(), before);
             const QStringList entriesBefore = folderEntries();
             const ChildEnd end = runInChild([&] {
                 const rlimit noCore{0, 0};
@@ -625,7 +612,7 @@ TEST_F(ProfileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
                 ASSERT_FALSE(end.exited) << "the child was not interrupted, exit code " << end.code;
                 EXPECT_EQ(end.signal, SIGXFSZ);
             }
-            EXPECT_TRUE(fileBytes(filePath()) == before) << "the old file was changed";
+            EXPECT_TRUE(testing_support::FileBytes(filePath()) == before) << "the old file was changed";
             EXPECT_EQ(readValue(name, "Clear", "Level1"), "Clear");
             EXPECT_EQ(readValue(name, "Clear", "Level2", "missing"), "missing");
         }

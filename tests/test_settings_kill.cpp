@@ -6,6 +6,7 @@
 #include "platform/SettingsLock.h"
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,18 +30,8 @@ namespace {
 
 using namespace testing_support;
 
-std::string fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll().toStdString();
-}
-
 void putFile(const QString& path, const std::string& bytes, mode_t mode) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-    file.close();
+    PutFile(path, bytes);
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
@@ -92,7 +83,7 @@ TEST_P(SettingsKill, EveryKillLeavesTheOldOrTheNewFileWhole) {
     // In a read-only folder the writer goes to the per-user file, which holds a certificate of
     // its own; the file beside the program must never change.
     putFile(beside, settingsText("Level1", "0"), 0666);
-    const std::string besideBefore = fileBytes(beside);
+    const std::string besideBefore = FileBytes(beside);
     const QString written = programFolderWritable ? beside : perUser;
     const char* writtenCertificate = programFolderWritable ? "Level1" : "Level3";
     if (!programFolderWritable)
@@ -141,9 +132,9 @@ TEST_P(SettingsKill, EveryKillLeavesTheOldOrTheNewFileWhole) {
         ASSERT_TRUE(holds(beside, "Level1")) << "the certificate beside the program was lost";
         if (!programFolderWritable) {
             ASSERT_TRUE(holds(beside, "Level3")) << "the per-user certificate was lost";
-            ASSERT_EQ(fileBytes(beside), besideBefore);
+            ASSERT_EQ(FileBytes(beside), besideBefore);
         }
-        ASSERT_TRUE(isWholeSettingsText(fileBytes(written), writtenCertificate))
+        ASSERT_TRUE(isWholeSettingsText(FileBytes(written), writtenCertificate))
             << "the file was cut or mixed";
 
         const qsizetype leftBehind = entries(QFileInfo(written).absolutePath()).size();

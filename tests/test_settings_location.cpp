@@ -5,6 +5,7 @@
 #include "platform/SettingsFiles.h"
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,18 +34,8 @@ using win32::ProfileWriteError;
 using win32::SettingsWrite;
 using win32::WriteSettingsString;
 
-std::string fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll().toStdString();
-}
-
 void putFile(const QString& path, const std::string& bytes, mode_t mode) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-    file.close();
+    PutFile(path, bytes);
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
@@ -194,10 +185,10 @@ TEST_P(SettingsLocationCases, StoresWhereItCanAndCountsBothFiles) {
 
     // Nothing was lost or rewritten in place, and no temporary file is left.
     if (row.beside == Beside::File || row.beside == Beside::ReadOnlyFile) {
-        EXPECT_EQ(fileBytes(beside()),
+        EXPECT_EQ(FileBytes(beside()),
                   row.where == Where::Beside ? besideBefore + "Level2=Clear\r\n" : besideBefore);
     } else if (row.where == Where::Beside) {
-        EXPECT_EQ(fileBytes(beside()), "[Clear]\r\nLevel2=Clear\r\n");
+        EXPECT_EQ(FileBytes(beside()), "[Clear]\r\nLevel2=Clear\r\n");
     }
     if (row.beside == Beside::Directory) {
         EXPECT_TRUE(QFileInfo(beside()).isDir());
@@ -209,12 +200,12 @@ TEST_P(SettingsLocationCases, StoresWhereItCanAndCountsBothFiles) {
     EXPECT_EQ(entries(program()).size(),
               row.beside == Beside::None && row.where != Where::Beside ? 0 : 1);
     if (row.where == Where::PerUser || row.where == Where::HomeConfig) {
-        EXPECT_EQ(fileBytes(expectedFile), row.perUserHoldsLevel3
+        EXPECT_EQ(FileBytes(expectedFile), row.perUserHoldsLevel3
                                                ? perUserBefore + "Level2=Clear\r\n"
                                                : std::string("[Clear]\r\nLevel2=Clear\r\n"));
         EXPECT_EQ(entries(QFileInfo(expectedFile).absolutePath()), QStringList{"zivo.ini"});
     } else if (row.perUserHoldsLevel3) {
-        EXPECT_EQ(fileBytes(perUser()), perUserBefore);
+        EXPECT_EQ(FileBytes(perUser()), perUserBefore);
     }
 }
 
@@ -270,7 +261,7 @@ TEST_F(SettingsLocation, FullDiskKeepsTheOldFileAndTriesThePerUserFile) {
     EXPECT_EQ(toPerUser.file, perUser());
     ASSERT_EQ(toPerUser.refusals.size(), 1u);
     EXPECT_EQ(toPerUser.refusals[0].error, ProfileWriteError::CannotReplaceFile);
-    EXPECT_EQ(fileBytes(beside()), before);
+    EXPECT_EQ(FileBytes(beside()), before);
     EXPECT_EQ(entries(program()), (QStringList{"filler", "zivo.ini"}));
     EXPECT_TRUE(holds(beside(), "Level1"));
     EXPECT_TRUE(holds(beside(), "Level2"));
@@ -281,7 +272,7 @@ TEST_F(SettingsLocation, FullDiskKeepsTheOldFileAndTriesThePerUserFile) {
     EXPECT_FALSE(nowhere.stored);
     ASSERT_EQ(nowhere.refusals.size(), 2u);
     EXPECT_FALSE(nowhere.refusals[0].reason.isEmpty());
-    EXPECT_EQ(fileBytes(beside()), before);
+    EXPECT_EQ(FileBytes(beside()), before);
     EXPECT_FALSE(holds(beside(), "Level3"));
 }
 
