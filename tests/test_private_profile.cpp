@@ -339,7 +339,8 @@ TEST_F(ProfileTest, WriteReplacesTheFileInsteadOfRewritingIt) {
     // The file that was open still holds the old bytes: the new ones went to another file
     // that took its name, so a reader never sees a half-written file.
     EXPECT_EQ(oldFile.readAll().toStdString(), "[Clear]\r\nLevel1=Clear\r\n");
-    EXPECT_EQ(testing_support::FileBytes(filePath()), "[Clear]\r\nLevel1=Clear\r\nLevel2=Clear\r\n");
+    EXPECT_EQ(testing_support::FileBytes(filePath()),
+              "[Clear]\r\nLevel1=Clear\r\nLevel2=Clear\r\n");
     struct stat status {};
     ASSERT_EQ(stat(fileName().constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u) << "the new file lost the old one's permissions";
@@ -612,7 +613,8 @@ TEST_F(ProfileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
                 ASSERT_FALSE(end.exited) << "the child was not interrupted, exit code " << end.code;
                 EXPECT_EQ(end.signal, SIGXFSZ);
             }
-            EXPECT_TRUE(testing_support::FileBytes(filePath()) == before) << "the old file was changed";
+            EXPECT_TRUE(testing_support::FileBytes(filePath()) == before)
+                << "the old file was changed";
             EXPECT_EQ(readValue(name, "Clear", "Level1"), "Clear");
             EXPECT_EQ(readValue(name, "Clear", "Level2", "missing"), "missing");
         }
