@@ -29,7 +29,8 @@ std::vector<std::function<void()>>& deferredHandlers() {
     return instance;
 }
 
-bool isUserInput(QEvent::Type type) {
+// Input, and the window system's requests to close a window, which a person makes as well.
+bool isUserInput(const QObject* receiver, QEvent::Type type) {
     switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -37,7 +38,6 @@ bool isUserInput(QEvent::Type type) {
     case QEvent::MouseMove:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
@@ -50,18 +50,19 @@ bool isUserInput(QEvent::Type type) {
     case QEvent::TabletRelease:
     case QEvent::NativeGesture:
         return true;
+    case QEvent::Close:
+        return receiver->isWindowType();
     default:
         return false;
     }
 }
 
-// Input that reaches a window during a wait by another road than the window system's queue
-// (posted or sent by other code): kept, with its receiver, for the next DoEvents. Input in the
-// window system's queue stays there by itself.
+// User input that reaches the program during a wait, whichever way it comes (from the window
+// system, posted or sent by other code): kept in order, with its receiver, for the next DoEvents.
 class InputHold final : public QObject {
 public:
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (!serving() || !isUserInput(event->type()))
+        if (!serving() || !isUserInput(receiver, event->type()))
             return false;
         held_.push_back({QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone())});
         return true;
@@ -120,7 +121,9 @@ void ServeWindowSystem(int milliseconds) {
     const QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);
     inputHold();
     // The timer only wakes the wait at its deadline; waiting for more events sleeps until then or
-    // until the window system has something to handle.
+    // until the window system has something to handle. Input is held by the filter rather than
+    // left in the window system's queue: on X11 input set aside there is only taken up again
+    // with the next event from the server.
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
@@ -128,8 +131,7 @@ void ServeWindowSystem(int milliseconds) {
     while (!deadline.hasExpired()) {
         const qint64 remaining = (deadline.remainingTimeNSecs() + 999'999) / 1'000'000;
         wake.start(int(std::max<qint64>(1, remaining)));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                        QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     serving() = false;
 }

@@ -16,8 +16,9 @@ void SetDoEventsHook(std::function<void()> hook);
 
 // Serves the window system for this long: paints, exposes, accessibility requests, window-manager
 // messages and Qt's own deferred work are handled as they arrive, and the thread sleeps in
-// between. User input that arrives meanwhile is held for the next DoEvents, so no handler of the
-// game runs inside a wait and the order of the game's steps stays as it is.
+// between. User input that arrives meanwhile (and a request to close a window) is held for the
+// next DoEvents, so no handler of the game runs inside a wait and the order of the game's steps
+// stays as it is.
 void ServeWindowSystem(int milliseconds);
 
 // True while ServeWindowSystem runs.
