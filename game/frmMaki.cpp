@@ -82,7 +82,11 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     // eventFilter says.
     const std::array<const char*, 3> levelNames = {"やさしい", "ふつう", "むずかしい"};
     const std::array<QPushButton*, 3> buttons = {Command1, Command2, Command3};
+    // The style draws the focus frame in the highlight colour: the scroll's own dark cyan.
+    QPalette focusMark = Command1->palette();
+    focusMark.setColor(QPalette::Highlight, QColor(0, 128, 128));
     for (int level = 0; level < 3; ++level) {
+        buttons[level]->setPalette(focusMark);
         buttons[level]->setFocusPolicy(Qt::StrongFocus);
         buttons[level]->setAccessibleDescription(QString::fromUtf8(levelNames[level]));
         buttons[level]->installEventFilter(this);
@@ -90,6 +94,9 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     Combo1->setFocusPolicy(Qt::StrongFocus);
     Combo1->setAccessibleName(QStringLiteral("回答（人数）"));
     Combo1->installEventFilter(this);
+    // On Linux a list is read by its current entry and named by the label that stands for it:
+    // the text line, which shows the answer prompt while the list is shown.
+    Label1->setBuddy(Combo1);
 
     // Handlers run only where the game processes events, also when a control is worked by an
     // assistive technology during a wait.
