@@ -9,6 +9,7 @@ Reads commands from standard input and answers each with one line of JSON on sta
   focus     the name and role of the object that has keyboard focus, or null
   focused   the object that the last focus event named, as a screen reader learns of it, with
             the names of its siblings (the items of an open menu or list), or null
+  forget    forgets the last focus event
   windows   role and name of each of the game's windows that is showing
 Each answer also says how long the query took, in milliseconds ("ms").
 """
@@ -102,11 +103,17 @@ def focused(app):
             "siblings": [child.name for child in children(parent)] if parent else []}
 
 
+def forget(app):
+    global last_focused
+    last_focused = None
+    return None
+
+
 def window_list(app):
     return [{"role": w.getRoleName(), "name": w.name} for w in windows(app) if showing(w)]
 
 
-QUERIES = {"label": label, "balloon": balloon, "focus": focus, "focused": focused, "windows": window_list}
+QUERIES = {"label": label, "balloon": balloon, "focus": focus, "focused": focused, "forget": forget, "windows": window_list}
 
 
 def answer(pid, app, command):
