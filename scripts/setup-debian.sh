@@ -19,6 +19,8 @@ packages=(
     # A private X server, a window manager with a taskbar, and the tools that drive and look at
     # the game on it
     xvfb xauth x11-utils x11-xkb-utils xdotool imagemagick icewm
+    # The accessibility bus and a screen reader's view of the game over it
+    dbus dbus-x11 at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi
 )
 
 if [[ "${1:-}" == "--list" ]]; then
