@@ -22,7 +22,7 @@ import sys
 import tempfile
 import time
 
-faulthandler.dump_traceback_later(40, exit=True)
+faulthandler.dump_traceback_later(400, exit=True)
 here = os.path.dirname(os.path.abspath(__file__))
 game_path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build", "zivo")
 work = tempfile.mkdtemp(prefix="zivo-measure.")
@@ -68,6 +68,10 @@ time.sleep(1.5)
 os.environ.update(env)
 import pyatspi  # noqa: E402  (after the bus address is known)
 
+# The window that is moved over the game; it is mapped first, as the game takes the focus only at
+# its own start.
+start(["xmessage", "-geometry", "200x120+0+0", "a window that moves"], env, "xmessage.log")
+time.sleep(0.5)
 game = start([game_path], dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
              "zivo.log")
 
@@ -175,24 +179,20 @@ while time.monotonic() < deadline and game.poll() is None:
                 shape = dict(line.split("=") for line in
                              xdotool("getwindowgeometry", "--shell", focus).split())
                 panel_geometry = tuple(int(shape[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
-                blocker = start(["xmessage", "-geometry", "200x120+0+0", "a window that moves"],
-                                env, "xmessage.log")
-                time.sleep(0.5)
             x, y, width, height = panel_geometry
             before = grab(x, y, width, height)
-            window = xdotool("search", "--sync", "--pid", str(blocker.pid)).split()[0]
-            xdotool("windowmove", "--sync", window, str(x - 20), str(y - 20))
+            window = xdotool("search", "--sync", "--class", "Xmessage").split()[0]
+            xdotool("windowmove", window, str(x - 20), str(y - 20))
             time.sleep(0.15)
-            xdotool("windowmove", "--sync", window, "0", "0")
+            xdotool("windowmove", window, "0", "0")
             moved = time.monotonic()
             while grab(x, y, width, height) != before and time.monotonic() - moved < 3:
                 time.sleep(0.002)
             damage.append((time.monotonic() - moved) * 1000.0)
+        print("%.1f %s %r" % (time.monotonic(), state, text), file=sys.stderr, flush=True)
         last_state = state
-    if state == "over (rate, verdict)" and answered >= 10:
-        finished_at = finished_at if "finished_at" in dir() else time.monotonic()
-        if time.monotonic() - finished_at > 3.5:
-            break
+    if state == "select/mstart" and answered >= 10:
+        break  # the game is over and the level buttons are back
     time.sleep(max(0.0, 0.020 - (time.monotonic() - started)))
 
 stop_all()

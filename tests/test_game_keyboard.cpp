@@ -13,8 +13,8 @@
 
 #include "platform/forms/Form.h"
 
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAccessibleEvent>
 #include <QApplication>
 #include <QComboBox>
@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelKeysCase{"DownDownUpThenSpace",
                                   {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Up}, {Qt::Key_Space}},
                                   "1"},
-                    LevelKeysCase{"TabTabThenSpace", {{Qt::Key_Tab}, {Qt::Key_Tab}, {Qt::Key_Space}}, "2"},
+                    LevelKeysCase{
+                        "TabTabThenSpace", {{Qt::Key_Tab}, {Qt::Key_Tab}, {Qt::Key_Space}}, "2"},
                     LevelKeysCase{"BacktabGoesRound", {{Qt::Key_Backtab}, {Qt::Key_Return}}, "2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -165,7 +166,8 @@ TEST_P(KeyboardMenuGate, OpensTheMenuAtTheScrollOutsideInitAndGame) {
     };
     harness.startUp();
     harness.playGames();
-    for (const char* state : {"minit", "select", "mstart", "init", "game", "kaitou", "check", "over"})
+    for (const char* state :
+         {"minit", "select", "mstart", "init", "game", "kaitou", "check", "over"})
         EXPECT_TRUE(opened.count(QString::fromLatin1(state))) << state;
     for (const auto& [state, didOpen] : opened) {
         const bool refused = state == QStringLiteral("init") || state == QStringLiteral("game");
@@ -190,8 +192,13 @@ TEST(ScreenReader, EveryQuestionJudgementRateAndVerdictCanBeReadWhileShown) {
         if (readable != nullptr && readable->state().invisible == 0)
             read.emplace(what, readable->text(QAccessible::Name));
     };
+    std::set<int> questionsRead;
     harness.onEvents = [&] {
         readName("text line", panel().Label1);
+        const QString line =
+            QAccessible::queryAccessibleInterface(panel().Label1)->text(QAccessible::Name);
+        if (line == game::QuestionText(game::QuestionKind))
+            questionsRead.insert(game::QuestionNo);
         if (forms::IsLoaded<game::frmTalk>())
             readName("balloon", &forms::Load<game::frmTalk>());
         if (forms::IsLoaded<game::frmCount>())
@@ -200,10 +207,7 @@ TEST(ScreenReader, EveryQuestionJudgementRateAndVerdictCanBeReadWhileShown) {
     harness.startUp();
     harness.playGames();
 
-    int questions = 0;
-    for (int kind = 0; kind < 6; ++kind)
-        questions += int(read.count({"text line", game::QuestionText(kind)}));
-    EXPECT_GE(questions, 1);
+    EXPECT_EQ(questionsRead, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_TRUE(read.count({"text line", QStringLiteral("  正解　")}));
     EXPECT_TRUE(read.count({"text line", QStringLiteral(" 正解率： 9割")}));
     EXPECT_TRUE(read.count({"balloon", QStringLiteral("レベルを選ぶでござる。")}));

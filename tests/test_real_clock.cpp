@@ -60,9 +60,8 @@ protected:
         button.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
         forms::DoEvents();
-        QObject::connect(&button, &QPushButton::clicked, [] {
-            forms::RunHandler([] { happened.push_back("click handler"); });
-        });
+        QObject::connect(&button, &QPushButton::clicked,
+                         [] { forms::RunHandler([] { happened.push_back("click handler"); }); });
         happened.clear();
     }
 

@@ -323,17 +323,18 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
         }));
         Keys({"Return"});
 
-        const QString judgement = question == WrongQuestion
-                                      ? QStringLiteral(" 不正解（") + NumberText(*count) +
-                                            QStringLiteral("人）")
-                                      : QStringLiteral("  正解　");
+        const QString judgement =
+            question == WrongQuestion
+                ? QStringLiteral(" 不正解（") + NumberText(*count) + QStringLiteral("人）")
+                : QStringLiteral("  正解　");
         ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == judgement; }))
             << "the judgement was not read: " << judgement.toStdString();
     }
     ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == QStringLiteral(" 正解率： 9割"); }))
         << "the rate was not read";
-    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("balloon") == QStringLiteral("惜しいでござる｡"); }))
-        << "the verdict was not read";
+    ASSERT_TRUE(ReadUntil([&] {
+        return probe_.Text("balloon") == QStringLiteral("惜しいでござる｡");
+    })) << "the verdict was not read";
 
     // Back at the level buttons, Shift+F10 opens the menu; its items and the certificates are
     // read as the keys move through them, and 終了 ends the game.
