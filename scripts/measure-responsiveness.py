@@ -154,6 +154,7 @@ panel_geometry = None
 blocker = None
 latencies = {}
 damage = []
+covered = []
 answered = 0
 checked_rounds = set()
 last_state = None
@@ -184,12 +185,12 @@ while time.monotonic() < deadline and game.poll() is None:
             window = xdotool("search", "--sync", "--class", "Xmessage").split()[0]
             xdotool("windowmove", window, str(x - 20), str(y - 20))
             time.sleep(0.15)
+            covered.append(grab(x, y, width, height) != before)
             xdotool("windowmove", window, "0", "0")
             moved = time.monotonic()
             while grab(x, y, width, height) != before and time.monotonic() - moved < 3:
                 time.sleep(0.002)
             damage.append((time.monotonic() - moved) * 1000.0)
-        print("%.1f %s %r" % (time.monotonic(), state, text), file=sys.stderr, flush=True)
         last_state = state
     if state == "select/mstart" and answered >= 10:
         break  # the game is over and the level buttons are back
@@ -215,7 +216,8 @@ print("| all | %d | %.2f | %.2f | %.2f |" % (len(every), statistics.median(every
                                            percentile(every, 0.95), max(every)))
 if damage:
     print("\nPanel damaged by a window moved over it during the 2 s check wait (milliseconds)")
-    print("| moves | median | max |")
-    print("|---|---|---|")
-    print("| %d | %.1f | %.1f |" % (len(damage), statistics.median(damage), max(damage)))
+    print("| moves | covered the panel | median | max |")
+    print("|---|---|---|---|")
+    print("| %d | %d | %.1f | %.1f |" % (len(damage), sum(covered), statistics.median(damage),
+                                         max(damage)))
 shutil.rmtree(work, ignore_errors=True)
