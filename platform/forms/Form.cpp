@@ -64,7 +64,11 @@ constexpr int ExposeWaitMilliseconds = 100;
 
 } // namespace
 
-Form::Form(const QString& name, FormStyle style) : Canvas(nullptr) {
+Form::Form(const QString& name, FormStyle style)
+    : Canvas(nullptr), style_(style),
+      accessibleRole_(style == FormStyle::FixedDialog ? AccessibleRole::Dialog
+                                                      : AccessibleRole::Window) {
+    detail::InstallFormAccessibility();
     setObjectName(name);
     setWindowFlags(flagsFor(style));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -148,6 +152,11 @@ void Form::hideEvent(QHideEvent* event) {
 void Form::paintEvent(QPaintEvent* event) {
     Canvas::paintEvent(event);
     forget(awaitingPaint(), this);
+}
+
+void Form::SetAccessibleText(const QString& text) {
+    if (accessibleName() != text)
+        setAccessibleName(text);
 }
 
 void Form::SetUnloadCleanup(const std::string& key, std::function<void(Form&)> action) {

@@ -3,6 +3,7 @@
 // exception) a framed dialog. Forms are loaded at first use, kept in the collection of loaded
 // forms, and unloaded by the game.
 
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/Canvas.h"
 
 #include <QString>
@@ -36,6 +37,14 @@ public:
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
     QString Tag() const { return tag_; }
     void SetTag(const QString& tag) { tag_ = tag; }
+
+    bool IsBorderless() const { return style_ == FormStyle::Borderless; }
+
+    // How a screen reader presents the window: its role, and a name that says what the window
+    // is or, for a balloon or a counter, what it shows. A new name is announced as a change.
+    AccessibleRole GetAccessibleRole() const { return accessibleRole_; }
+    void SetAccessibleRole(AccessibleRole role) { accessibleRole_ = role; }
+    void SetAccessibleText(const QString& text);
 
     bool Visible() const { return isVisible(); }
     // Maps or unmaps the window. A window made visible is exposed and painted at the next
@@ -78,6 +87,8 @@ private:
     void runUnloadCleanups();
 
     QString tag_;
+    FormStyle style_;
+    AccessibleRole accessibleRole_;
     bool nativePrepared_ = false;
     bool unloaded_ = false;
     QEventLoop* modalLoop_ = nullptr;

@@ -53,4 +53,22 @@ void KeepOutOfTaskbar(QWidget* window) {
 #endif
 }
 
+void GiveInputFocus(QWidget* window) {
+#if defined(ZIVO_HAVE_XCB)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || window == nullptr || !window->isVisible() ||
+        !window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint) ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    xcb_connection_t* connection = x11->connection();
+    if (connection == nullptr)
+        return;
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()),
+                        XCB_CURRENT_TIME);
+    xcb_flush(connection);
+#else
+    (void)window;
+#endif
+}
+
 } // namespace forms::detail
