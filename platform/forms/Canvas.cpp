@@ -24,7 +24,7 @@ Canvas::Canvas(QWidget* parent)
       fontName_(QStringLiteral("ＭＳ Ｐゴシック")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    context_.changed = [this](const QRect& area) { update(area); };
+    context_.changed = [this](const QRect& area) { update(area.adjusted(-1, -1, 1, 1)); };
     updateFont();
     resizeSurface();
 }
@@ -138,12 +138,7 @@ void Canvas::PaintPicture(const QImage& picture, float x, float y, win32::DWORD 
     if (rasterOperation != win32::SRCCOPY || picture.isNull())
         return;
     resizeSurface();
-    const QRect target(QPoint(pixelsX(x), pixelsY(y)), picture.size());
-    context_.draw(target, [&](QPainter& painter) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(target, picture);
-    });
+    context_.paintPicture(picture, QPoint(pixelsX(x), pixelsY(y)));
 }
 
 void Canvas::Line(float x1, float y1, float x2, float y2, win32::COLORREF colour) {
@@ -155,23 +150,21 @@ void Canvas::Line(float x1, float y1, float x2, float y2, win32::COLORREF colour
     const int steps = std::max(dx, dy);
     if (steps == 0)
         return;
-    const QColor solid = win32::ColourFromColorRef(colour);
-    const QRect bounds = QRect(from, to).normalized();
-    context_.draw(bounds, [&](QPainter& painter) {
-        // Every pixel from the start up to the last one before the end point, as a line-to draws.
-        for (int i = 0; i < steps; ++i) {
-            const int px = from.x() + int(std::lrint(double(to.x() - from.x()) * i / steps));
-            const int py = from.y() + int(std::lrint(double(to.y() - from.y()) * i / steps));
-            painter.fillRect(QRect(px, py, 1, 1), solid);
-        }
-    });
+    // Every pixel from the start up to the last one before the end point, as a line-to draws.
+    QRegion pixels;
+    for (int i = 0; i < steps; ++i) {
+        const int px = from.x() + int(std::lrint(double(to.x() - from.x()) * i / steps));
+        const int py = from.y() + int(std::lrint(double(to.y() - from.y()) * i / steps));
+        pixels += QRect(px, py, 1, 1);
+    }
+    context_.fillRegion(pixels, win32::ColourFromColorRef(colour));
     currentX_ = x2;
     currentY_ = y2;
 }
 
 void Canvas::Print(const QString& text) {
     resizeSurface();
-    const QFontMetrics metrics(font_, &context_.image());
+    const QFontMetrics metrics(font_, context_.metricsDevice());
     const QPoint origin(pixelsX(currentX_), pixelsY(currentY_));
     const QRect bounds(
         origin, QSize(metrics.horizontalAdvance(text) + metrics.maxWidth(), metrics.height()));
@@ -187,19 +180,25 @@ void Canvas::Print(const QString& text) {
 }
 
 float Canvas::TextWidth(const QString& text) const {
-    const QFontMetrics metrics(font_, &context_.image());
+    const QFontMetrics metrics(font_, context_.metricsDevice());
     return float(metrics.horizontalAdvance(text)) * Screen::TwipsPerPixelX();
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QImage& image = context_.image();
-    for (const QRect& area : event->region())
-        painter.drawImage(area, image,
-                          QRectF(area.x() * image.devicePixelRatio(),
-                                 area.y() * image.devicePixelRatio(),
-                                 area.width() * image.devicePixelRatio(),
-                                 area.height() * image.devicePixelRatio()));
+    QRegion area = event->region();
+    // A shaped window paints only its shape (and the pixel around it that a fractional ratio
+    // may round into it), not the rectangle it stands in.
+    if (!mask().isEmpty()) {
+        QRegion shape = mask();
+        const double ratio = context_.devicePixelRatio();
+        if (ratio != std::floor(ratio)) {
+            shape |= shape.translated(1, 0) | shape.translated(-1, 0);
+            shape |= shape.translated(0, 1) | shape.translated(0, -1);
+        }
+        area &= shape;
+    }
+    context_.paintOnto(painter, area);
     paintDecoration(painter);
 }
 
