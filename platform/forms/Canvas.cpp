@@ -2,6 +2,7 @@
 
 #include "platform/Rounding.h"
 #include "platform/forms/Fonts.h"
+#include "platform/forms/NativeShape.h"
 #include "platform/forms/Screen.h"
 
 #include <QFontMetrics>
@@ -210,6 +211,7 @@ void Canvas::applyShape(const QRegion* shape) {
         setMask(QRegion(-1, -1, 1, 1));
     else
         setMask(*shape);
+    detail::MatchDeviceShape(this);
 }
 
 } // namespace forms

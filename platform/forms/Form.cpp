@@ -1,5 +1,6 @@
 #include "platform/forms/Form.h"
 
+#include "platform/forms/NativeShape.h"
 #include "platform/forms/NativeWindow.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -84,12 +86,14 @@ void Form::prepareNativeWindow() {
     nativePrepared_ = true;
     // The skip-taskbar state must be on the window before it is first mapped.
     detail::KeepOutOfTaskbar(this);
+    detail::MatchDeviceShape(this);
 }
 
 void Form::SetVisible(bool visible) {
     if (unloaded_)
         return;
     if (!visible) {
+        applyPendingShape();
         forget(awaitingPaint(), this);
         setVisible(false);
         return;
@@ -143,6 +147,38 @@ void Form::hideEvent(QHideEvent* event) {
     Canvas::hideEvent(event);
     if (modalLoop_ != nullptr)
         modalLoop_->quit();
+}
+
+// On a window system that shows frames, the shape of a shown window changes in the same step
+// as its picture: the shape is handed to the window system just before the paint that brings the
+// new picture to the screen, so both reach the display server in one batch. Sent at once, the
+// shape would go out at the next flush of the connection, one event pass before the picture, and
+// the screen would show the old picture in the new outline meanwhile. A hidden window has no
+// frame to keep whole and takes its shape at once.
+void Form::applyShape(const QRegion* shape) {
+    static const bool showsFrames = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                                    QGuiApplication::platformName() != QLatin1String("minimal");
+    if (!showsFrames || !isVisible()) {
+        pendingShape_.reset();
+        Canvas::applyShape(shape);
+        return;
+    }
+    pendingShape_ = shape != nullptr ? std::optional<QRegion>(*shape) : std::nullopt;
+    update();
+}
+
+void Form::applyPendingShape() {
+    if (!pendingShape_)
+        return;
+    const std::optional<QRegion> shape = *pendingShape_;
+    pendingShape_.reset();
+    Canvas::applyShape(shape ? &*shape : nullptr);
+}
+
+bool Form::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest)
+        applyPendingShape();
+    return Canvas::event(event);
 }
 
 void Form::paintEvent(QPaintEvent* event) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,14 +73,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void applyShape(const QRegion* shape) override;
 
 private:
+    void applyPendingShape();
+
     void prepareNativeWindow();
     void runUnloadCleanups();
 
     QString tag_;
     bool nativePrepared_ = false;
     bool unloaded_ = false;
+    // A new shape of a shown window waits for the window's next paint (see applyShape).
+    std::optional<std::optional<QRegion>> pendingShape_;
     QEventLoop* modalLoop_ = nullptr;
     std::map<std::string, std::function<void(Form&)>> unloadCleanups_;
 };
