@@ -2,7 +2,7 @@
 
 #include "platform/Rounding.h"
 #include "platform/forms/Fonts.h"
-#include "platform/forms/NativeShape.h"
+#include "platform/forms/NativeFrame.h"
 #include "platform/forms/Screen.h"
 
 #include <QFontMetrics>
@@ -48,38 +48,49 @@ int Canvas::pixelsY(float twips) const {
 }
 
 float Canvas::Left() const {
-    return float(x()) * Screen::TwipsPerPixelX();
+    return float(placement().x()) * Screen::TwipsPerPixelX();
 }
 float Canvas::Top() const {
-    return float(y()) * Screen::TwipsPerPixelY();
+    return float(placement().y()) * Screen::TwipsPerPixelY();
 }
 float Canvas::Width() const {
-    return float(width()) * Screen::TwipsPerPixelX();
+    return float(placement().width()) * Screen::TwipsPerPixelX();
 }
 float Canvas::Height() const {
-    return float(height()) * Screen::TwipsPerPixelY();
+    return float(placement().height()) * Screen::TwipsPerPixelY();
+}
+
+void Canvas::place(const QRect& pixels) {
+    // A move keeps a framed window's frame where it is asked to stand, as a change of size
+    // keeps its place.
+    if (pixels.size() == size())
+        move(pixels.topLeft());
+    else if (pixels.topLeft() == pos())
+        resize(pixels.size());
+    else
+        setGeometry(pixels);
 }
 
 void Canvas::SetLeft(float twips) {
-    move(pixelsX(twips), y());
+    place(QRect(QPoint(pixelsX(twips), placement().y()), placement().size()));
 }
 void Canvas::SetTop(float twips) {
-    move(x(), pixelsY(twips));
+    place(QRect(QPoint(placement().x(), pixelsY(twips)), placement().size()));
 }
 void Canvas::SetWidth(float twips) {
-    resize(std::max(0, pixelsX(twips)), height());
+    place(QRect(placement().topLeft(), QSize(std::max(0, pixelsX(twips)), placement().height())));
 }
 void Canvas::SetHeight(float twips) {
-    resize(width(), std::max(0, pixelsY(twips)));
+    place(QRect(placement().topLeft(), QSize(placement().width(), std::max(0, pixelsY(twips)))));
 }
 
 void Canvas::Move(float left, float top) {
-    move(pixelsX(left), pixelsY(top));
+    place(QRect(QPoint(pixelsX(left), pixelsY(top)), placement().size()));
 }
 
 void Canvas::Move(float left, float top, float width, float height) {
-    setGeometry(pixelsX(left), pixelsY(top), std::max(0, pixelsX(width)),
-                std::max(0, pixelsY(height)));
+    place(QRect(pixelsX(left), pixelsY(top), std::max(0, pixelsX(width)),
+                std::max(0, pixelsY(height))));
 }
 
 void Canvas::SetBackColor(win32::COLORREF colour) {
@@ -109,7 +120,7 @@ void Canvas::updateFont() {
 }
 
 void Canvas::resizeSurface() {
-    context_.resize(size(), Screen::DevicePixelRatio(), Screen::LogicalDotsPerInch(),
+    context_.resize(placement().size(), Screen::DevicePixelRatio(), Screen::LogicalDotsPerInch(),
                     win32::ColourFromColorRef(backColour_));
 }
 

@@ -1,6 +1,6 @@
 #include "platform/forms/Form.h"
 
-#include "platform/forms/NativeShape.h"
+#include "platform/forms/NativeFrame.h"
 #include "platform/forms/NativeWindow.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
@@ -10,10 +10,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace forms {
 namespace {
@@ -61,6 +63,9 @@ int shiftCode(Qt::KeyboardModifiers modifiers) {
            (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
+// Asks a form to hand on what it holds (see holdsChanges).
+const QEvent::Type CommitEvent = QEvent::Type(QEvent::registerEventType());
+
 // How long a newly shown window may take to be exposed before the program goes on.
 constexpr int ExposeWaitMilliseconds = 100;
 
@@ -93,28 +98,43 @@ void Form::SetVisible(bool visible) {
     if (unloaded_)
         return;
     if (!visible) {
-        applyPendingShape();
+        heldShow_ = false;
+        heldRaise_ = false;
+        applyHeldChanges();
         forget(awaitingPaint(), this);
         setVisible(false);
         return;
     }
-    if (isVisible())
+    if (Visible())
         return;
     prepareNativeWindow();
     awaitingPaint().push_back(this);
+    if (showsFrames()) {
+        // Mapped with its first outline and picture at the next processing of events.
+        heldShow_ = true;
+        QCoreApplication::postEvent(this, new QEvent(CommitEvent));
+        return;
+    }
     setVisible(true);
 }
 
 void Form::Show() {
     if (unloaded_)
         return;
-    if (isVisible()) {
-        raise();
+    if (Visible()) {
+        raiseWindow();
         return;
     }
     SetVisible(true);
-    raise();
+    raiseWindow();
     WaitForNewWindowsPainted();
+}
+
+void Form::raiseWindow() {
+    if (heldShow_)
+        heldRaise_ = true;
+    else
+        raise();
 }
 
 void WaitForNewWindowsPainted() {
@@ -134,7 +154,7 @@ void Form::ShowModal() {
     // Unloading the form while it is shown, or inside its loop, may delete it before this returns.
     const QPointer<Form> self(this);
     Show();
-    if (!self || !isVisible())
+    if (!self || !Visible())
         return;
     QEventLoop loop;
     modalLoop_ = &loop;
@@ -149,35 +169,106 @@ void Form::hideEvent(QHideEvent* event) {
         modalLoop_->quit();
 }
 
-// On a window system that shows frames, the shape of a shown window changes in the same step
-// as its picture: the shape is handed to the window system just before the paint that brings the
-// new picture to the screen, so both reach the display server in one batch. Sent at once, the
-// shape would go out at the next flush of the connection, one event pass before the picture, and
-// the screen would show the old picture in the new outline meanwhile. A hidden window has no
-// frame to keep whole and takes its shape at once.
-void Form::applyShape(const QRegion* shape) {
-    static const bool showsFrames = QGuiApplication::platformName() != QLatin1String("offscreen") &&
-                                    QGuiApplication::platformName() != QLatin1String("minimal");
-    if (!showsFrames || !isVisible()) {
-        pendingShape_.reset();
-        Canvas::applyShape(shape);
+// On a window system that shows frames, a shown window changes its place, its outline and its
+// picture in one step. The game sets them one after another (size, outline, then picture), and
+// the toolkit would send each to the display server at its next flush, so the screen could show
+// the old picture in the new outline, or the old one cut by the new size, for an event pass. A
+// shown window therefore holds a new place and outline, and hands them on, with the paint of its
+// new picture, in one step that the display shows whole. A hidden window has no frame to keep
+// whole and takes them at once.
+bool Form::showsFrames() {
+    static const bool frames = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                               QGuiApplication::platformName() != QLatin1String("minimal");
+    return frames;
+}
+
+bool Form::holdsChanges() const {
+    return showsFrames() && Visible();
+}
+
+QRect Form::placement() const {
+    return heldPlace_ ? *heldPlace_ : Canvas::placement();
+}
+
+void Form::place(const QRect& pixels) {
+    if (!holdsChanges()) {
+        heldPlace_.reset();
+        Canvas::place(pixels);
         return;
     }
-    pendingShape_ = shape != nullptr ? std::optional<QRegion>(*shape) : std::nullopt;
+    if (pixels == placement())
+        return;
+    heldPlace_ = pixels;
+    // The drawing surface takes the new size at once; the window takes it with its picture.
+    resizeSurface();
     update();
 }
 
-void Form::applyPendingShape() {
-    if (!pendingShape_)
+void Form::applyShape(const QRegion* shape) {
+    if (!holdsChanges()) {
+        heldShape_.reset();
+        Canvas::applyShape(shape);
         return;
-    const std::optional<QRegion> shape = *pendingShape_;
-    pendingShape_.reset();
-    Canvas::applyShape(shape ? &*shape : nullptr);
+    }
+    heldShape_ = shape != nullptr ? std::optional<QRegion>(*shape) : std::nullopt;
+    update();
+}
+
+void Form::applyHeldChanges() {
+    if (heldPlace_) {
+        const QRect pixels = *heldPlace_;
+        heldPlace_.reset();
+        Canvas::place(pixels);
+    }
+    if (heldShape_) {
+        const std::optional<QRegion> shape = *heldShape_;
+        heldShape_.reset();
+        Canvas::applyShape(shape ? &*shape : nullptr);
+    }
+}
+
+void Form::commitHeldChanges() {
+    if (!heldShow_ && !heldPlace_ && !heldShape_)
+        return;
+    detail::WholeStep step(this);
+    applyHeldChanges();
+    const bool mapping = heldShow_;
+    if (mapping) {
+        heldShow_ = false;
+        setVisible(true);
+        if (heldRaise_)
+            raise();
+        heldRaise_ = false;
+    }
+    // The toolkit does not paint a window it has not seen exposed yet (one mapped a moment ago),
+    // so the picture goes straight to the window.
+    if (!putFrame() && !mapping)
+        repaint(mask().isEmpty() ? rect() : mask().boundingRect() & rect());
+}
+
+// A window just mapped shows what lies beneath it until the toolkit paints it at its first
+// expose; putting its picture straight after the map, in the same step, shows both together.
+bool Form::putFrame() {
+    const double ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio))
+        return false;
+    const QRect box = mask().isEmpty() ? rect() : mask().boundingRect() & rect();
+    if (box.isEmpty())
+        return true;
+    QImage pixels(box.size() * int(ratio), QImage::Format_RGB32);
+    pixels.setDevicePixelRatio(ratio);
+    render(&pixels, QPoint(), QRegion(box), RenderFlags(DrawChildren));
+    return detail::PutDevicePixels(this, pixels, box.topLeft() * int(ratio));
 }
 
 bool Form::event(QEvent* event) {
+    if (event->type() == CommitEvent) {
+        if (!unloaded_)
+            commitHeldChanges();
+        return true;
+    }
     if (event->type() == QEvent::UpdateRequest)
-        applyPendingShape();
+        commitHeldChanges();
     return Canvas::event(event);
 }
 
@@ -209,6 +300,7 @@ void Form::Unload() {
     if (cancel || unloaded_)
         return;
     unloaded_ = true;
+    heldShow_ = false;
     OnUnload();
     runUnloadCleanups();
     forget(loaded(), this);

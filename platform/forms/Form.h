@@ -38,7 +38,7 @@ public:
     QString Tag() const { return tag_; }
     void SetTag(const QString& tag) { tag_ = tag; }
 
-    bool Visible() const { return isVisible(); }
+    bool Visible() const { return isVisible() || heldShow_; }
     // Maps or unmaps the window. A window made visible is exposed and painted at the next
     // processing of events, before anything else is handled.
     void SetVisible(bool visible);
@@ -75,9 +75,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
     void applyShape(const QRegion* shape) override;
+    QRect placement() const override;
+    void place(const QRect& pixels) override;
 
 private:
-    void applyPendingShape();
+    static bool showsFrames();
+    bool holdsChanges() const;
+    void raiseWindow();
+    void commitHeldChanges();
+    void applyHeldChanges();
+    bool putFrame();
 
     void prepareNativeWindow();
     void runUnloadCleanups();
@@ -85,8 +92,11 @@ private:
     QString tag_;
     bool nativePrepared_ = false;
     bool unloaded_ = false;
-    // A new shape of a shown window waits for the window's next paint (see applyShape).
-    std::optional<std::optional<QRegion>> pendingShape_;
+    // A new place and shape of a shown window wait for its new picture (see holdsChanges).
+    bool heldShow_ = false;
+    bool heldRaise_ = false;
+    std::optional<QRect> heldPlace_;
+    std::optional<std::optional<QRegion>> heldShape_;
     QEventLoop* modalLoop_ = nullptr;
     std::map<std::string, std::function<void(Form&)>> unloadCleanups_;
 };

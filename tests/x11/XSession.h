@@ -85,6 +85,7 @@ public:
     ~XConnection();
 
     bool Connected() const { return connection_ != nullptr; }
+    xcb_connection_t* Raw() const { return connection_; }
     xcb_window_t Root() const { return root_; }
     QSize ScreenSize() const { return screenSize_; }
 
