@@ -127,7 +127,6 @@ void Form::Show() {
     }
     SetVisible(true);
     raiseWindow();
-    WaitForNewWindowsPainted();
 }
 
 void Form::raiseWindow() {

@@ -42,8 +42,10 @@ public:
     // Maps or unmaps the window. A window made visible is exposed and painted at the next
     // processing of events, before anything else is handled.
     void SetVisible(bool visible);
-    // Shows the window and lets it be exposed and painted before returning (a bounded wait, with
-    // no user input handled meanwhile). A window already shown is raised.
+    // Shows the window on top of the others; a window already shown is raised. Like a window made
+    // visible, it is mapped and painted at the next processing of events, which waits for that
+    // (a bounded wait, with no user input handled meanwhile): windows shown one after another
+    // are waited for once.
     void Show();
     // Shows the window modal and returns when it is hidden or unloaded.
     void ShowModal();
