@@ -6,7 +6,7 @@
 // ratio 2) it starts the reference program and then the game once per level, clicks the level,
 // lets the first question run, answers it and stops at the next question's line-up. It prints, per
 // screen: the time from exec to all three start-up windows mapped (game and reference), client
-// and X-server CPU per question (from one line-up's first step to the next's), the line-up's
+// and X-server CPU per question (from one line-up's first step to the next question's), the line-up's
 // intervals between steps as the X server reports them (min, median, 95th percentile, max), the
 // gap between the line-up vanishing and the smoke appearing, and the resident memory at rest, while
 // waiting for the answer, and at its peak. It is a measuring program, not a test.
@@ -175,7 +175,9 @@ private:
 
 std::vector<std::string> programEnvironment(const std::string& display, const Screen& screen,
                                             const std::filesystem::path& runtime) {
+    // No session bus: each run would otherwise leave a bus launcher behind.
     std::vector<std::string> environment = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
+                                            "DBUS_SESSION_BUS_ADDRESS=disabled:",
                                             "XDG_RUNTIME_DIR=" + runtime.string()};
     environment.insert(environment.end(), screen.environment.begin(), screen.environment.end());
     return environment;
@@ -233,45 +235,43 @@ GameRun playOneQuestion(const std::string& game, const Screen& screen, int level
         const QRect geometry = watcher.Geometry(window);
         return geometry.topLeft() == QPoint(0, 0) && geometry.width() == screen.size.width();
     };
+    // The line-up's steps are the stage's shape changes: ten in a question's line-up, and the
+    // eleventh begins the next question's.
     std::vector<Clock::time_point> steps;
     Clock::time_point stageGone{};
-    int lineUps = 0;
+    int stageShapes = 0;
     double clientAtStart = 0, serverAtStart = 0;
     bool answered = false;
     Watcher::Event event{};
     xcb_window_t stage = 0;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < deadline && watcher.Next(event, std::chrono::seconds(20))) {
-        const bool onStage = stage != 0 ? event.window == stage : isStage(event.window);
-        if (onStage && stage == 0)
+        if (stage == 0 && event.kind == Watcher::Event::Shape && isStage(event.window))
             stage = event.window;
-        if (event.kind == Watcher::Event::Map && onStage) {
-            // A line-up begins: its first step is the stage's map.
-            ++lineUps;
-            if (lineUps == 1) {
+        const bool onStage = event.window == stage;
+        if (event.kind == Watcher::Event::Shape && onStage) {
+            ++stageShapes;
+            if (stageShapes == 1) {
                 clientAtStart = cpuMilliseconds(process.Pid());
                 serverAtStart = cpuMilliseconds(server.Pid());
-            } else if (lineUps == 3) {
-                // The check shows the stage again (lineUps == 2); the next question's line-up is
-                // the third map.
+            }
+            if (stageShapes <= 10)
+                steps.push_back(event.at);
+            if (stageShapes == 11) {
                 result.clientCpu = cpuMilliseconds(process.Pid()) - clientAtStart;
                 result.serverCpu = cpuMilliseconds(server.Pid()) - serverAtStart;
                 result.peakMegabytes = statusMegabytes(process.Pid(), "VmHWM");
                 result.complete = true;
                 break;
             }
-            if (lineUps == 1)
-                steps = {event.at};
-        } else if (event.kind == Watcher::Event::Shape && onStage && lineUps == 1 &&
-                   steps.size() < 10) {
-            steps.push_back(event.at);
         } else if (event.kind == Watcher::Event::Unmap && onStage) {
             stageGone = event.at;
-        } else if (event.kind == Watcher::Event::Map && stageGone != Clock::time_point{}) {
+        } else if (event.kind == Watcher::Event::Map && !onStage &&
+                   stageGone != Clock::time_point{}) {
             result.smokeGaps.push_back(millisecondsSince(stageGone, event.at));
             stageGone = {};
-        } else if (event.kind == Watcher::Event::Unmap && !answered && lineUps == 1 &&
-                   result.smokeGaps.size() == 1 && !onStage &&
+        } else if (event.kind == Watcher::Event::Unmap && !answered && stage != 0 && !onStage &&
+                   result.smokeGaps.size() == 1 &&
                    watcher.Geometry(event.window).width() > 100 * screen.ratio) {
             // The row of smoke is gone: the answer list is shown. Choose the first answer.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
