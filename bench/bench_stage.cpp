@@ -167,12 +167,12 @@ int runOneScreen(int argc, char** argv, const QString& size) {
     }
 
     const std::string suffix = "/" + size.toStdString();
-    benchmark::RegisterBenchmark(("LineUpFrame" + suffix).c_str(), LineUpFrame)
+    const auto name = [&](std::string base) { return base.append(suffix); };
+    benchmark::RegisterBenchmark(name("LineUpFrame").c_str(), LineUpFrame)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("SmokeFrame" + suffix).c_str(), SmokeFrame)
+    benchmark::RegisterBenchmark(name("SmokeFrame").c_str(), SmokeFrame)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("SmokeRow" + suffix).c_str(), SmokeRow)
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(name("SmokeRow").c_str(), SmokeRow)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
