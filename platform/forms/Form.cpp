@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -239,9 +240,11 @@ void Form::commitHeldChanges() {
             raise();
         heldRaise_ = false;
     }
-    // The toolkit does not paint a window it has not seen exposed yet (one mapped a moment ago),
-    // so the picture goes straight to the window.
-    if (!putFrame() && !mapping)
+    // The toolkit paints and flushes an exposed window at once, within the step. It does not paint
+    // a window it has not seen exposed yet (one mapped a moment ago); that one's picture goes
+    // straight to the window.
+    const bool exposed = !mapping && windowHandle() != nullptr && windowHandle()->isExposed();
+    if (exposed || !putFrame())
         repaint(mask().isEmpty() ? rect() : mask().boundingRect() & rect());
 }
 
