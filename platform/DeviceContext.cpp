@@ -283,7 +283,7 @@ void DeviceContext::draw(const QRect& bounds, const std::function<void(QPainter&
 
 void DeviceContext::paintOnto(QPainter& painter, const QRegion& area) const {
     painter.save();
-    painter.setWorldTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_));
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_), true);
     const QRect storedDevice = DeviceRect(storedArea_, ratio_);
     QRegion device;
     for (const QRect& rect : area & QRegion(surface()))

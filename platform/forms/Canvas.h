@@ -76,6 +76,8 @@ protected:
     virtual QRect placement() const { return QRect(pos(), size()); }
     virtual void place(const QRect& pixels);
     void resizeSurface();
+    // Paints the persistent image over a logical area (device pixels at the surface's ratio).
+    void paintSurface(QPainter& painter, const QRegion& area) const { context_.paintOnto(painter, area); }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

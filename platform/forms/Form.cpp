@@ -1,5 +1,6 @@
 #include "platform/forms/Form.h"
 
+#include "platform/DevicePixels.h"
 #include "platform/forms/NativeFrame.h"
 #include "platform/forms/NativeWindow.h"
 #include "platform/forms/PictureBox.h"
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QWindow>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
@@ -252,11 +254,22 @@ void Form::commitHeldChanges() {
 // expose; putting its picture straight after the map, in the same step, shows both together.
 bool Form::putFrame() {
     const double ratio = devicePixelRatioF();
-    if (ratio != std::floor(ratio))
-        return false;
     const QRect box = mask().isEmpty() ? rect() : mask().boundingRect() & rect();
     if (box.isEmpty())
         return true;
+    if (ratio != std::floor(ratio)) {
+        // The toolkit's rendering does not fall on whole device pixels here; the window's own
+        // surface does (its child controls follow at the toolkit's paint).
+        const QRect device = win32::DeviceRect(box, ratio);
+        QImage pixels(device.size(), QImage::Format_RGB32);
+        pixels.setDevicePixelRatio(ratio);
+        {
+            QPainter painter(&pixels);
+            painter.translate(-device.left() / ratio, -device.top() / ratio);
+            paintSurface(painter, QRegion(box));
+        }
+        return detail::PutDevicePixels(this, pixels, device.topLeft());
+    }
     QImage pixels(box.size() * int(ratio), QImage::Format_RGB32);
     pixels.setDevicePixelRatio(ratio);
     render(&pixels, QPoint(), QRegion(box), RenderFlags(DrawChildren));
