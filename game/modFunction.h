@@ -2,6 +2,8 @@
 // The Counting game: its global state, Main and the state loop, the line-up, the questions and
 // the scoring, and the smoke effects.
 
+#include "platform/SettingsFiles.h"
+
 #include <QString>
 
 #include <array>
@@ -27,6 +29,13 @@ extern std::int32_t LineUpX;
 extern std::int32_t LineUpY;
 extern QString MessageText;
 
+// A second game on the same settings file says so and ends the process with status 1, before
+// any window is made.
+void EnsureOnlyGame();
+// Tells the player when a certificate could not be stored, or went elsewhere than the file
+// beside the program because that file cannot be read.
+void TellAboutCertificateWrite(const win32::SettingsWrite& write);
+
 // The program: start-up, then the loop, which never returns.
 [[noreturn]] void Main();
 // Start-up steps: certificate captions, the first state, the answer list, the random seed.
@@ -46,6 +55,19 @@ void ShowRate();
 // The verdict into MessageText, and a perfect game's certificate.
 void GiveVerdict();
 void ReadCertificates();
+
+// Places of the windows, measured from the primary screen's top-left corner.
+// The line-up's layout values from the figure's size and the present screen.
+void ComputeLineUpPlaces(float figureWidth, float figureHeight);
+// The figure on the taskbar, centred, overlapping its top edge by one pixel row.
+void PlaceFigure();
+// The figure, and the panel above the digit's place above the figure.
+void PlaceStandingWindows();
+// The countdown digit just above the line-up.
+void PlaceDigit();
+// When the screen has changed since the standing windows were placed: the panel, and in
+// "select" the figure and its balloon, move to their places on the present screen.
+void FollowScreen();
 
 // Smoke effects.
 void ShowSmokePuff();
@@ -67,5 +89,7 @@ QString QuestionText(int questionKind);
 QString VerdictText(int rate);
 QString CertificateCaption(int level, bool earned);
 QString CertificateKey(int level);
+// Every text the game shows, run together: the start-up font check looks for their characters.
+QString TextsShown();
 
 } // namespace game

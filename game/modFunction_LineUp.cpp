@@ -99,8 +99,13 @@ void GiveVerdict() {
     const int level = levelNumber();
     if (level < 0 || level > 2)
         return;
-    forms::Load<frmMenu>().men[level]->setText(CertificateCaption(level, true));
-    rgn::WriteIniString(CertificateSection, CertificateKey(level), QStringLiteral("Clear"));
+    // The caption follows the file: a certificate that will be gone at the next start is never
+    // shown as earned.
+    const win32::SettingsWrite write =
+        rgn::WriteIniString(CertificateSection, CertificateKey(level), QStringLiteral("Clear"));
+    if (write.stored)
+        forms::Load<frmMenu>().men[level]->setText(CertificateCaption(level, true));
+    TellAboutCertificateWrite(write);
 }
 
 void ReadCertificates() {

@@ -10,9 +10,7 @@
 
 #include "rgn/mod_RGN_UserFunction.h"
 
-#include "platform/Rounding.h"
 #include "platform/forms/Events.h"
-#include "platform/forms/Screen.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,13 +18,10 @@
 
 namespace game {
 
-using rgn::GetTaskbarTop;
 using rgn::MakeRGNStage;
 using rgn::MakeRGNTalkWindow;
 using rgn::MakeRGNWindow;
-using rgn::PixelsToTwipsY;
 using rgn::WaitMs;
-using win32::RoundToInt32;
 
 namespace {
 
@@ -46,12 +41,6 @@ void setLevelButtonsVisible(bool visible) {
     panel.Command3->setVisible(visible);
 }
 
-void placeFigure() {
-    frmMain& figure = window<frmMain>();
-    const float top = float(GetTaskbarTop()) - figure.Height() + float(PixelsToTwipsY(1));
-    figure.Move(CentredLeft(figure.Width()), top);
-}
-
 void speak(const QString& text) {
     frmMain& figure = window<frmMain>();
     MakeRGNTalkWindow(window<frmTalk>(), text, figure.Left() + figure.Width(), figure.Top(), 0);
@@ -63,19 +52,9 @@ void StateMinit() {
     MakeRGNWindow(0, window<frmCount>(), true);
 
     frmMain& figure = window<frmMain>();
-    const float height = figure.Height();
-    const float width = figure.Width();
-    const std::int32_t taskbarTop = GetTaskbarTop();
-    const std::int32_t pixel = PixelsToTwipsY(1);
-    FigureHeight = RoundToInt32(height);
-    SlotWidth = RoundToInt32(width);
-    LineUpY = RoundToInt32(double(taskbarTop) - height + pixel);
-    LineUpX = RoundToInt32(double(forms::Screen::Width()) - 10.0 * width) / 2;
-
-    placeFigure();
+    ComputeLineUpPlaces(figure.Width(), figure.Height());
+    PlaceStandingWindows();
     frmMaki& panel = window<frmMaki>();
-    panel.Move(CentredLeft(panel.Width()),
-               float(taskbarTop) - panel.Height() - window<frmCount>().Height() - figure.Height());
 
     setLevelButtonsVisible(true);
     panel.Label1->setVisible(false);
@@ -116,6 +95,8 @@ void StateMstart() {
 }
 
 void StateInit() {
+    // The screen may have changed since "minit": this question's line-up stands on the present one.
+    ComputeLineUpPlaces(float(SlotWidth), float(FigureHeight));
     window<frmMaki>().Label1->setText(QStringLiteral(" 第") + NumberText(QuestionNo + 1) +
                                       QStringLiteral(" 問"));
     MakeRGNStage(window<frmMain>(), 1);
@@ -125,8 +106,7 @@ void StateInit() {
 
     frmCount& digit = window<frmCount>();
     MakeRGNWindow(5, digit, true);
-    digit.Move(CentredLeft(digit.Width()),
-               float(GetTaskbarTop()) - digit.Height() - float(FigureHeight));
+    PlaceDigit();
     digit.Show();
     Countdown = 5;
     GameState = QStringLiteral("game");
@@ -178,7 +158,7 @@ void StateOver() {
     ShowRate();
     WaitMs(1000);
     MakeRGNWindow(14, window<frmMain>(), true);
-    placeFigure();
+    PlaceFigure();
     window<frmMain>().SetVisible(true);
     GiveVerdict();
     speak(MessageText);
@@ -202,6 +182,7 @@ void StartUp() {
 }
 
 void RunOnePass() {
+    FollowScreen();
     if (GameState == QStringLiteral("minit"))
         StateMinit();
     else if (GameState == QStringLiteral("select"))
@@ -221,6 +202,7 @@ void RunOnePass() {
 }
 
 void Main() {
+    EnsureOnlyGame();
     StartUp();
     for (;;)
         RunOnePass();

@@ -59,4 +59,18 @@ QString CertificateKey(int level) {
     return QStringLiteral("Level%1").arg(level + 1);
 }
 
+QString TextsShown() {
+    QString texts;
+    for (int kind = 0; kind <= 5; ++kind)
+        texts += QuestionText(kind);
+    for (const int rate : {0, 5, 9, 10})
+        texts += VerdictText(rate);
+    for (int level = 0; level <= 2; ++level)
+        texts += CertificateCaption(level, true) + CertificateCaption(level, false);
+    // The prompt, the panel's buttons and lines, the menu and the About box.
+    texts += QStringLiteral("レベルを選ぶでござる。下中上・第問回答人正解不正解（）正解率割"
+                            "免許バージョン情報終了ころりん座");
+    return texts;
+}
+
 } // namespace game

@@ -1,30 +1,51 @@
 #pragma once
 // The settings-file calls: a small reader and writer of Windows initialisation files
 // ("[section]" lines and "key=value" lines). The file is opened anew by every call; nothing
-// of it is kept in memory. Strings and the path are passed through as bytes.
+// of it is kept in memory. Strings and the path are passed through as bytes; a file that
+// starts with a UTF-16 byte order mark is read and written in UTF-16.
 
 #include "platform/Win32Types.h"
+
+#include <QString>
 
 namespace win32 {
 
 // Copies the value of key in section of the file, or defaultValue when the file, the section
 // or the key is missing (an empty text when defaultValue is null), into buffer with a
 // terminating NUL, cut to bufferSize - 1 bytes. Returns the number of bytes copied, not
-// counting the NUL. A file that cannot be read, a directory in its place, or a binary file
-// reads as missing. A null section or key copies an empty text (listing names is not
-// supported).
+// counting the NUL. A file that cannot be read or a directory in its place reads as missing.
+// A null section or key copies an empty text (listing names is not supported).
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                                char* buffer, DWORD bufferSize, const char* fileName);
 
 // Stores value under key in section, creating the file, the section or the key as needed and
 // keeping every other line of the file as it was. A null value removes the key from the
-// section; a null key removes the whole section. The file is replaced atomically (a temporary
-// file in the same folder, flushed, then renamed over it); only when the folder refuses new
-// files is an existing file rewritten in place. Returns non-zero on success and 0 when nothing
-// could be stored: a null section or file name, a name or value that would not read back as
-// one entry (a line break in it, for one), or a file that exists but cannot be read or is not
-// a text file, which is then left untouched.
+// section; a null key removes the whole section. The file is replaced atomically, never
+// rewritten in place. Returns non-zero on success; ProfileWrite below says why not.
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName);
+
+enum class ProfileWriteError {
+    None,
+    // A null section or file name, or a name or value that would not read back as one entry
+    // (a line break in it, for one).
+    InvalidArguments,
+    // The file is there but is not one this reader can take apart and put back together
+    // without loss: unreadable, not a regular file, a dangling link, or UTF-16 that does not
+    // survive the round trip. It is left untouched.
+    FileNotReadable,
+    // The new file could not be put in place: a folder that refuses new files, a full disk.
+    CannotReplaceFile,
+};
+
+struct ProfileWrite {
+    ProfileWriteError error = ProfileWriteError::None;
+    QString reason; // the system's words, when there are any
+    bool stored() const { return error == ProfileWriteError::None; }
+};
+
+// WritePrivateProfileStringA with the reason of a failure.
+ProfileWrite WriteProfileString(const char* section, const char* key, const char* value,
+                                const QString& fileName);
 
 } // namespace win32

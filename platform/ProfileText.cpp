@@ -3,12 +3,18 @@
 namespace win32::profile {
 namespace {
 
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
 bool isLineBreak(char c) {
     return c == '\r' || c == '\n';
+}
+
+bool isQuote(char c) {
+    return c == '"' || c == '\'';
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -35,10 +41,51 @@ bool sameName(std::string_view left, std::string_view right) {
     return true;
 }
 
+// A value as a reader hands it out: one pair of enclosing quotes removed.
+std::string_view unquoted(std::string_view value) {
+    if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 enum class LineKind { Other, Section, Key };
 
-// One line of the text, as offsets into it. Blank lines, comments and lines without '=' are
-// all of kind Other: nothing reads them and edits leave them alone.
+// What one line means. Blank lines, comments, lines without '=' and broken headers are all of
+// kind Other: nothing reads them and edits leave them alone. name and value point into the
+// line; value is as stored, without surrounding blanks but with its quotes.
+struct Meaning {
+    LineKind kind = LineKind::Other;
+    std::string_view name;
+    std::string_view value;
+};
+
+// content is the line without its line break (and without the byte order mark on the first).
+Meaning interpret(std::string_view content) {
+    content = content.substr(0, content.find('\0'));
+    std::size_t first = 0;
+    while (first < content.size() && isBlank(content[first]))
+        ++first;
+    if (first == content.size() || content[first] == ';')
+        return {};
+    if (content[first] == '[') {
+        const std::size_t close = content.find(']', first + 1);
+        if (close == std::string_view::npos)
+            return {};
+        return {LineKind::Section, trimmed(content.substr(first + 1, close - first - 1)), {}};
+    }
+    const std::size_t equals = content.find('=', first);
+    if (equals == std::string_view::npos)
+        return {};
+    return {LineKind::Key, trimmed(content.substr(first, equals - first)),
+            trimmed(content.substr(equals + 1))};
+}
+
+std::string_view withoutByteOrderMark(std::string_view firstLine) {
+    return firstLine.starts_with(byteOrderMark) ? firstLine.substr(byteOrderMark.size())
+                                                : firstLine;
+}
+
+// One line of the text, as offsets into it.
 struct Line {
     std::size_t begin = 0; // first byte of the line
     std::size_t end = 0;   // end of its content, where its line break starts
@@ -48,43 +95,6 @@ struct Line {
     std::size_t valueBegin = 0; // key lines: the value as stored, without surrounding blanks
     std::size_t valueEnd = 0;
 };
-
-// contentBegin is where the line's text starts: past the byte order mark on the first line.
-Line classify(std::string_view text, std::size_t begin, std::size_t contentBegin, std::size_t end,
-              std::size_t next) {
-    Line line;
-    line.begin = begin;
-    line.end = end;
-    line.next = next;
-    const std::string_view content = text.substr(contentBegin, end - contentBegin);
-    std::size_t first = 0;
-    while (first < content.size() && isBlank(content[first]))
-        ++first;
-    if (first == content.size() || content[first] == ';')
-        return line;
-    if (content[first] == '[') {
-        std::size_t close = content.find(']', first + 1);
-        if (close == std::string_view::npos)
-            close = content.size();
-        line.kind = LineKind::Section;
-        line.name = trimmed(content.substr(first + 1, close - first - 1));
-        return line;
-    }
-    const std::size_t equals = content.find('=', first);
-    if (equals == std::string_view::npos)
-        return line;
-    line.kind = LineKind::Key;
-    line.name = trimmed(content.substr(first, equals - first));
-    std::size_t valueBegin = equals + 1;
-    while (valueBegin < content.size() && isBlank(content[valueBegin]))
-        ++valueBegin;
-    std::size_t valueEnd = content.size();
-    while (valueEnd > valueBegin && isBlank(content[valueEnd - 1]))
-        --valueEnd;
-    line.valueBegin = contentBegin + valueBegin;
-    line.valueEnd = contentBegin + valueEnd;
-    return line;
-}
 
 // Walks the text line by line without copying it.
 class LineScanner {
@@ -105,12 +115,15 @@ public:
                 ++next;
         }
         position_ = next;
-        // Editors that save UTF-8 may put a byte order mark before the first section.
-        constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-        const std::size_t contentBegin =
-            begin == 0 && text_.substr(0, end).starts_with(byteOrderMark) ? byteOrderMark.size()
-                                                                          : begin;
-        line = classify(text_, begin, contentBegin, end, next);
+        std::string_view content = text_.substr(begin, end - begin);
+        if (begin == 0)
+            content = withoutByteOrderMark(content);
+        const Meaning meaning = interpret(content);
+        line = Line{begin, end, next, meaning.kind, meaning.name, 0, 0};
+        if (meaning.kind == LineKind::Key) {
+            line.valueBegin = std::size_t(meaning.value.data() - text_.data());
+            line.valueEnd = line.valueBegin + meaning.value.size();
+        }
         return true;
     }
 
@@ -174,18 +187,22 @@ std::string insertedLines(std::string_view text, std::size_t position, std::stri
     return result;
 }
 
-} // namespace
-
-bool isProfileText(std::string_view text) {
-    return text.size() <= maximumTextSize && text.find('\0') == std::string_view::npos;
+// The value as it must stand in the file to read back as given: in double quotes when a reader
+// would otherwise take its surrounding blanks or an enclosing pair of quotes away.
+std::string storedForm(std::string_view value) {
+    const bool losesBlanks = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
+    if (losesBlanks || unquoted(value).size() != value.size())
+        return "\"" + std::string(value) + "\"";
+    return std::string(value);
 }
 
+} // namespace
+
 bool canStore(std::string_view section, std::string_view key, std::string_view value) {
-    constexpr std::string_view breaks = "\r\n";
-    if (section.find_first_of(breaks) != std::string_view::npos ||
-        key.find_first_of(breaks) != std::string_view::npos ||
-        value.find_first_of(breaks) != std::string_view::npos)
-        return false;
+    constexpr std::string_view unreadable("\r\n\0", 3);
+    for (const std::string_view text : {section, key, value})
+        if (text.find_first_of(unreadable) != std::string_view::npos)
+            return false;
     if (section.find(']') != std::string_view::npos)
         return false;
     key = trimmed(key);
@@ -194,36 +211,47 @@ bool canStore(std::string_view section, std::string_view key, std::string_view v
     return key.empty() || (key.front() != '[' && key.front() != ';');
 }
 
+ValueSearch::ValueSearch(std::string_view section, std::string_view key)
+    : section_(trimmed(section)), key_(trimmed(key)) {}
+
+bool ValueSearch::addLine(std::string_view line) {
+    if (done_)
+        return false;
+    if (firstLine_) {
+        line = withoutByteOrderMark(line);
+        firstLine_ = false;
+    }
+    const Meaning meaning = interpret(line);
+    if (meaning.kind == LineKind::Section) {
+        // Only the first section of the name counts.
+        done_ = inSection_;
+        inSection_ = sameName(meaning.name, section_);
+    } else if (inSection_ && meaning.kind == LineKind::Key && sameName(meaning.name, key_)) {
+        result_ = std::string(unquoted(meaning.value));
+        done_ = true;
+    }
+    return !done_;
+}
+
 std::optional<std::string> findValue(std::string_view text, std::string_view section,
                                      std::string_view key) {
-    section = trimmed(section);
-    key = trimmed(key);
+    ValueSearch search(section, key);
     LineScanner scanner(text);
     Line line;
-    bool inSection = false;
-    while (scanner.next(line)) {
-        if (line.kind == LineKind::Section) {
-            if (inSection)
-                return std::nullopt;
-            inSection = sameName(line.name, section);
-        } else if (inSection && line.kind == LineKind::Key && sameName(line.name, key)) {
-            std::string_view value = text.substr(line.valueBegin, line.valueEnd - line.valueBegin);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                value = value.substr(1, value.size() - 2);
-            return std::string(value);
-        }
+    while (scanner.next(line) && search.addLine(text.substr(line.begin, line.end - line.begin))) {
     }
-    return std::nullopt;
+    return search.result();
 }
 
 std::string withValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value) {
     section = trimmed(section);
     key = trimmed(key);
+    const std::string stored = storedForm(value);
     const Placement placement = place(text, section, key);
     if (placement.key) {
         std::string result(text.substr(0, placement.key->valueBegin));
-        result.append(value);
+        result.append(stored);
         result.append(text.substr(placement.key->valueEnd));
         return result;
     }
@@ -233,7 +261,7 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
     if (!placement.sectionFound) {
         lines.append("[").append(section).append("]").append(lineBreak);
     }
-    lines.append(key).append("=").append(value).append(lineBreak);
+    lines.append(key).append("=").append(stored).append(lineBreak);
     const std::size_t position = placement.sectionFound ? placement.lastKeyLine.next : text.size();
     return insertedLines(text, position, lines, lineBreak);
 }

@@ -3,39 +3,57 @@
 // and editing those bytes for a write. Nothing here touches the file system, so every rule of
 // the format can be exercised on plain strings.
 //
-// The format, as a person editing the file by hand expects it:
+// The format, read the way Windows reads it:
 // - Lines end in CR LF, LF or CR alone; a file may mix them.
-// - A line whose first non-blank byte is '[' starts a section. Its name runs to the first ']'
-//   (or to the end of the line when there is none), without the blanks around it.
+// - A NUL byte ends the line's content: what follows it up to the line break is not read (a
+//   value "Cl" NUL "ear" reads as "Cl"). The next line is read as usual, so a file whose tail
+//   was zero-filled by a crash keeps every line before the zeros.
+// - A line whose first non-blank byte is '[' and that holds a ']' starts a section; its name
+//   is the text between them, without the blanks around it. A '[' without a ']' is no header.
 // - A line whose first non-blank byte is ';' is a comment.
 // - Any other line that holds '=' is a key line: the key is the text before the first '=',
 //   the value the text after it, both without surrounding blanks; a value enclosed in a pair
-//   of double quotes loses them. Key lines before the first section belong to no section.
+//   of double or of single quotes loses them. Key lines before the first section belong to no
+//   section. Lines without '=' are nobody's value.
 // - Blanks are spaces and tabs. Names compare without regard to ASCII letter case.
 // - The first section of a name is the one that counts; later sections of the same name are
 //   never read or changed. Within it, the first line of a key is the one that counts.
 // - Bytes are bytes: no encoding is assumed or checked. Only a UTF-8 byte order mark at the
-//   start of the text is passed over, so that the first section is found behind it.
+//   start of the text is passed over, so that the first section is found behind it. (Files in
+//   UTF-16 are turned into bytes before they get here.)
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace win32::profile {
 
-// Larger files are not taken as settings files; this also bounds what a read keeps in memory.
-constexpr std::size_t maximumTextSize = std::size_t(1) << 20;
-
-// Whether the bytes can be a settings file at all: not over the size limit and free of NUL
-// bytes (a NUL means a binary file, or a text in a wide encoding that this reader does not
-// parse; either way no value in it could be handed back as a C string).
-bool isProfileText(std::string_view text);
-
 // Whether section, key and value can be written so that they read back as one entry: no
-// line breaks anywhere, no ']' in the section name, and a key that holds no '=' and does not
-// begin like a section or a comment line. Blanks around the names do not count.
+// line breaks or NUL bytes anywhere, no ']' in the section name, and a key that holds no '='
+// and does not begin like a section or a comment line. Blanks around the names do not count.
 bool canStore(std::string_view section, std::string_view key, std::string_view value);
+
+// Looks for one value while the lines of a text are handed to it one by one, so that a file
+// can be searched without holding it whole.
+class ValueSearch {
+public:
+    // The names are not copied: they must outlive the search.
+    ValueSearch(std::string_view section, std::string_view key);
+
+    // The next line, without its line break. Returns false once the answer is known and the
+    // rest of the text does not matter.
+    bool addLine(std::string_view line);
+    // The value found, or nothing when the section or the key is missing.
+    const std::optional<std::string>& result() const { return result_; }
+
+private:
+    std::string_view section_;
+    std::string_view key_;
+    bool firstLine_ = true;
+    bool inSection_ = false;
+    bool done_ = false;
+    std::optional<std::string> result_;
+};
 
 // The value stored under key in section, or nothing when the section or the key is missing.
 std::optional<std::string> findValue(std::string_view text, std::string_view section,
@@ -44,7 +62,9 @@ std::optional<std::string> findValue(std::string_view text, std::string_view sec
 // The text after storing value under key in section. An existing value is replaced where it
 // stands; a new key goes after the last key line of its section; a new section goes at the end.
 // All other bytes stay as they were, and new lines end the way the file's first line does
-// (CR LF when the text has no line break yet). Expects canStore(section, key, value).
+// (CR LF when the text has no line break yet). A value that would lose its surrounding blanks
+// or quotes when read is written inside double quotes, so that it reads back as given.
+// Expects canStore(section, key, value).
 std::string withValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value);
 

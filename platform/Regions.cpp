@@ -2,7 +2,10 @@
 
 #include "platform/HandleTable.h"
 
-#include <QTransform>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
 
 namespace win32 {
 namespace {
@@ -18,8 +21,29 @@ bool isIdentity(const XFORM& t) {
            t.eDy == 0.0f;
 }
 
-QRect rectFromEdges(LONG left, LONG top, LONG right, LONG bottom) {
-    return QRect(left, top, right - left, bottom - top);
+// Every rectangle of a region spans at most INT_MAX and ends (exclusive) at INT_MAX at the
+// most, so that widths, heights and the exclusive right and bottom edges that GetRgnBox hands
+// out never overflow. Expects left <= right and top <= bottom.
+std::optional<QRect> rectFromEdges(LONG left, LONG top, LONG right, LONG bottom) {
+    constexpr std::int64_t largest = std::numeric_limits<int>::max();
+    if (std::int64_t(right) - left > largest || std::int64_t(bottom) - top > largest)
+        return std::nullopt;
+    if (right == left || bottom == top)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+// Whether moving the region keeps every edge within those bounds.
+bool canOffset(const QRegion& region, int dx, int dy) {
+    if (region.isEmpty())
+        return true;
+    const QRect bounds = region.boundingRect();
+    constexpr std::int64_t smallest = std::numeric_limits<int>::min();
+    constexpr std::int64_t largest = std::numeric_limits<int>::max();
+    return std::int64_t(bounds.left()) + dx >= smallest &&
+           std::int64_t(bounds.top()) + dy >= smallest &&
+           std::int64_t(bounds.right()) + 1 + dx <= largest &&
+           std::int64_t(bounds.bottom()) + 1 + dy <= largest;
 }
 
 } // namespace
@@ -33,18 +57,21 @@ HRGN ExtCreateRegion(const XFORM* transform, DWORD byteCount, const RGNDATAHEADE
     if (byteCount < needed)
         return 0;
 
+    // Only the identity: a rotated or scaled record would have to become a polygon region, of
+    // a size that the record's bytes do not bound. The engine never asks for one.
+    if (transform != nullptr && !isIdentity(*transform))
+        return 0;
+
     const auto* rects = reinterpret_cast<const RECT*>(data + 1);
     QRegion region;
     for (DWORD i = 0; i < data->nCount; ++i) {
         const RECT& r = rects[i];
         if (r.left >= r.right || r.top >= r.bottom)
             return 0;
-        region += rectFromEdges(r.left, r.top, r.right, r.bottom);
-    }
-    if (transform != nullptr && !isIdentity(*transform)) {
-        const QTransform matrix(transform->eM11, transform->eM12, transform->eM21, transform->eM22,
-                                transform->eDx, transform->eDy);
-        region = matrix.map(region);
+        const std::optional<QRect> rect = rectFromEdges(r.left, r.top, r.right, r.bottom);
+        if (!rect)
+            return 0;
+        region += *rect;
     }
     return detail::NewRegion(region);
 }
@@ -54,7 +81,10 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
-    return detail::NewRegion(QRegion(rectFromEdges(left, top, right, bottom)));
+    const std::optional<QRect> rect = rectFromEdges(left, top, right, bottom);
+    if (!rect)
+        return 0;
+    return detail::NewRegion(QRegion(*rect));
 }
 
 int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
@@ -90,7 +120,7 @@ int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
 
 int OffsetRgn(HRGN region, int dx, int dy) {
     QRegion* target = detail::FindRegion(region);
-    if (target == nullptr)
+    if (target == nullptr || !canOffset(*target, dx, dy))
         return RGN_ERROR;
     target->translate(dx, dy);
     return complexityOf(*target);

@@ -1,21 +1,17 @@
 #include "platform/SystemMetrics.h"
 
 #include "platform/Win32Types.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/forms/Screen.h"
 
 namespace win32 {
 namespace {
 
 constexpr int CaptionHeight = 19;
 
+// Measured from the primary screen's top, as every place of the game is.
 int workAreaBottom() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return 0;
-    const QRect area = screen->availableGeometry();
-    return area.top() + area.height();
+    const forms::Screen::Area primary = forms::Screen::Primary();
+    return primary.workArea.top() + primary.workArea.height() - primary.geometry.top();
 }
 
 } // namespace

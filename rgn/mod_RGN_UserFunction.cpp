@@ -68,21 +68,23 @@ QString trimmedSpaces(QString text) {
 } // namespace
 
 QString ReadIniString(const QString& section, const QString& key) {
-    const QByteArray path = bytesOf(settingsFile());
     constexpr int BufferLength = 512;
     QByteArray buffer(BufferLength, ' ');
-    GetPrivateProfileStringA(bytesOf(section).constData(), bytesOf(key).constData(), nullptr,
-                             buffer.data(), BufferLength - 1, path.constData());
+    GetSettingsStringA(bytesOf(section).constData(), bytesOf(key).constData(), nullptr,
+                       buffer.data(), BufferLength - 1, settingsFile());
     const qsizetype nul = buffer.indexOf('\0');
     if (nul < 0)
         return QString();
     return trimmedSpaces(QString::fromLocal8Bit(buffer.left(nul)));
 }
 
-void WriteIniString(const QString& section, const QString& key, const QString& value) {
-    const QByteArray path = bytesOf(settingsFile());
-    WritePrivateProfileStringA(bytesOf(section).constData(), bytesOf(key).constData(),
-                               bytesOf(value).constData(), path.constData());
+SettingsWrite WriteIniString(const QString& section, const QString& key, const QString& value) {
+    return WriteSettingsString(bytesOf(section).constData(), bytesOf(key).constData(),
+                               bytesOf(value).constData(), settingsFile());
+}
+
+SettingsLock LockSettingsFile() {
+    return LockSettings(settingsFile());
 }
 
 void UnloadOtherForms(const QString& keepName) {

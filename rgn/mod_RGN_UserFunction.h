@@ -1,6 +1,8 @@
 #pragma once
 // The engine's public operations: the only door through which the game reaches it.
 
+#include "platform/SettingsFiles.h"
+#include "platform/SettingsLock.h"
 #include "platform/Win32Types.h"
 #include "platform/forms/Form.h"
 
@@ -24,8 +26,13 @@ std::int32_t GetTaskbarTop();
 std::int32_t PixelsToTwipsY(double pixels);
 void WaitMs(double milliseconds);
 QString ReadIniString(const QString& section, const QString& key);
-void WriteIniString(const QString& section, const QString& key, const QString& value);
+// Says where the value went, or which files refused it and why.
+win32::SettingsWrite WriteIniString(const QString& section, const QString& key,
+                                    const QString& value);
 void UnloadOtherForms(const QString& keepName);
+
+// Takes the settings file for this game alone, before anything reads or writes it.
+win32::SettingsLock LockSettingsFile();
 
 // The settings file of an executable with this folder and base name.
 QString SettingsFilePath(const QString& folder, const QString& baseName, const QString& separator);

@@ -19,6 +19,9 @@ packages=(
     # A private X server, a window manager with a taskbar, and the tools that drive and look at
     # the game on it
     xvfb xauth x11-utils x11-xkb-utils xdotool imagemagick icewm
+    # Checking an installed copy and building the Debian package: the menu entry's and the
+    # description's validators, the manual page reader, file (icon sizes), dpkg-shlibdeps
+    desktop-file-utils appstream man-db file dpkg-dev
 )
 
 if [[ "${1:-}" == "--list" ]]; then

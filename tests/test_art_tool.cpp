@@ -3,6 +3,7 @@
 #include "tools/BitmapFiles.h"
 #include "tools/Outline.h"
 #include "tools/PixelMap.h"
+#include "tools/ThemeIcons.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -172,6 +173,52 @@ TEST(IcoWriter, SetsTheMaskWhereTheMapIsTransparent) {
     EXPECT_EQ(bytes[image + 32 * 16], 0x00) << "bottom row has no transparent pixel";
 }
 
+// Each theme icon is the 32 x 32 map scaled by a whole number (or every second pixel kept) and
+// centred: no pixel is blended, and the border around a smaller image is transparent.
+TEST(ThemeIcons, ScaleByWholeNumbersAndCentreOnTransparency) {
+    // A map in which almost every pixel differs from its neighbours, with a transparent corner.
+    art::PixelMap icon;
+    icon.width = icon.height = 32;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            icon.pixels.push_back(x == 0 && y == 0 ? art::Transparent : (x + 3 * y) % 16);
+        }
+    }
+    struct Case {
+        int size;
+        int border;       // transparent pixels on each side
+        int pixelsPerMap; // output pixels per map pixel (0: every second map pixel is kept)
+    };
+    const Case cases[] = {{16, 0, 0}, {24, 4, 0},  {32, 0, 1}, {48, 8, 1},
+                          {64, 0, 2}, {128, 0, 4}, {256, 0, 8}};
+    ASSERT_EQ(std::size(cases), art::ThemeIconSizes.size());
+    for (const Case& c : cases) {
+        const art::PixelMap scaled = art::ThemeIconMap(icon, c.size);
+        ASSERT_EQ(scaled.width, c.size);
+        ASSERT_EQ(scaled.height, c.size);
+        int wrong = 0;
+        for (int y = 0; y < c.size; ++y) {
+            for (int x = 0; x < c.size; ++x) {
+                const int inside = c.size - 2 * c.border;
+                const int ix = x - c.border;
+                const int iy = y - c.border;
+                int expected = art::Transparent;
+                if (ix >= 0 && iy >= 0 && ix < inside && iy < inside) {
+                    expected = c.pixelsPerMap == 0
+                                   ? icon.at(2 * ix, 2 * iy)
+                                   : icon.at(ix / c.pixelsPerMap, iy / c.pixelsPerMap);
+                }
+                if (scaled.at(x, y) != expected && wrong++ < 3) {
+                    ADD_FAILURE() << c.size << " px: pixel (" << x << ", " << y << ") is "
+                                  << scaled.at(x, y) << ", want " << expected;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.size << " px";
+    }
+    EXPECT_EQ(art::ThemeIconPath(48), "data/icons/hicolor/48x48/apps/zivo.png");
+}
+
 const QStringList& CommittedOutputs() {
     static const QStringList outputs = [] {
         QStringList list;
@@ -182,6 +229,9 @@ const QStringList& CommittedOutputs() {
              << "pictures/zivo.png"
              << "pictures/contact-sheet.png"
              << "rgn/mod_RGN_Data_Pictures.cpp";
+        for (const int size : art::ThemeIconSizes) {
+            list << QString::fromStdString(art::ThemeIconPath(size));
+        }
         return list;
     }();
     return outputs;

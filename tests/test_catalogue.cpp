@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -224,11 +225,14 @@ TEST_F(FilledStores, FillingAgainChangesNothing) {
 }
 
 // The three colours of one figure are one drawing: they differ only in the body, which is
-// black, dark red or grey by colour kind, and the body is most of the figure.
+// black, dark red or grey by colour kind, and in the rim that lights the body's upper and left
+// edges: grey on black, red on dark red, and none on grey. Body and rim are most of the figure,
+// and the body covers more of it than the rim.
 TEST(FigurePictures, BodyColourFollowsTheColourKind) {
     const QRgb black = 0xFF000000u | rgn::catalogue::BodyColours[0];
     const QRgb darkRed = 0xFF000000u | rgn::catalogue::BodyColours[1];
     const QRgb grey = 0xFF000000u | rgn::catalogue::BodyColours[2];
+    const QRgb red = qRgb(255, 0, 0);
     ASSERT_EQ(darkRed, qRgb(128, 0, 0));
     ASSERT_EQ(grey, qRgb(128, 128, 128));
     for (int shape = 0; shape < 3; ++shape) {
@@ -239,6 +243,7 @@ TEST(FigurePictures, BodyColourFollowsTheColourKind) {
         const QImage kind2(PictureResource(first + 2));
         ASSERT_FALSE(kind0.isNull() || kind1.isNull() || kind2.isNull());
         int body = 0;
+        int rim = 0;
         int differing = 0;
         for (int y = 0; y < kind0.height(); ++y) {
             for (int x = 0; x < kind0.width(); ++x) {
@@ -251,12 +256,72 @@ TEST(FigurePictures, BodyColourFollowsTheColourKind) {
                 ++differing;
                 if (a == black && b == darkRed && c == grey) {
                     ++body;
+                } else if (a == grey && b == red && c == grey) {
+                    ++rim;
                 }
             }
         }
-        EXPECT_EQ(differing, body) << "the colours differ outside the body";
+        EXPECT_EQ(differing, body + rim) << "the colours differ outside the body and its rim";
+        EXPECT_GT(rim, 0);
         const int outline = rgn::catalogue::Rows[std::size_t(first)].outlinePixels;
-        EXPECT_GT(2 * body, outline) << "body of " << body << " pixels out of " << outline;
+        EXPECT_GT(2 * (body + rim), outline)
+            << "body and rim of " << body + rim << " pixels out of " << outline;
+        EXPECT_GT(body, rim);
+    }
+}
+
+// Contrast of two colours as the eye weighs them: relative luminance (sRGB), (L1 + 0.05) /
+// (L2 + 0.05) with the lighter one on top.
+double Contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb colour) {
+        const auto channel = [](int value) {
+            const double v = value / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) +
+               0.0722 * channel(qBlue(colour));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A figure or a puff is seen by its silhouette: the picture's pixels next to the desktop. On a
+// dark desktop pure black and dark red nearly vanish (1.1:1 and 1.7:1), and on a light one so
+// does light grey (1.2:1); at least half of every silhouette must stand out on both.
+TEST(FigurePictures, SilhouettesStandOutOnADarkAndALightDesktop) {
+    const QRgb desktops[] = {qRgb(0x11, 0x11, 0x11), qRgb(0xd0, 0xd0, 0xd0)};
+    constexpr double Readable = 2.5;
+    for (int number = 6; number <= 22; ++number) {
+        if (number >= 11 && number <= 13) {
+            continue; // the panels: a broad frame in strong colours
+        }
+        const QImage picture(PictureResource(number));
+        ASSERT_FALSE(picture.isNull());
+        const QRgb key = picture.pixel(0, 0);
+        const auto isKey = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= picture.width() || y >= picture.height() ||
+                   picture.pixel(x, y) == key;
+        };
+        for (const QRgb desktop : desktops) {
+            int silhouette = 0;
+            int standingOut = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (isKey(x, y) || !(isKey(x - 1, y) || isKey(x + 1, y) || isKey(x, y - 1) ||
+                                         isKey(x, y + 1))) {
+                        continue;
+                    }
+                    ++silhouette;
+                    if (Contrast(picture.pixel(x, y), desktop) >= Readable) {
+                        ++standingOut;
+                    }
+                }
+            }
+            EXPECT_GE(2 * standingOut, silhouette)
+                << "picture " << number << " on #" << std::hex << (desktop & 0xFFFFFFu) << std::dec
+                << ": " << standingOut << " of " << silhouette << " silhouette pixels stand out";
+        }
     }
 }
 

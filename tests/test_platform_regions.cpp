@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace win32;
@@ -34,6 +36,8 @@ DWORD bytesOf(const Block& block) {
 }
 
 constexpr XFORM Identity{1, 0, 0, 1, 0, 0};
+constexpr LONG IntMin = std::numeric_limits<LONG>::min();
+constexpr LONG IntMax = std::numeric_limits<LONG>::max();
 
 struct BadBlockCase {
     const char* name;
@@ -70,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadBlockCase{"CountTooShortForTheRectangles", TwoRects, 32 + 16},
                     BadBlockCase{"CountShorterThanAHeader", TwoRects, 16},
                     BadBlockCase{"EmptyRectangle", blockOf({{0, 0, 4, 2}, {3, 2, 3, 5}}), 64},
-                    BadBlockCase{"InvertedRectangle", blockOf({{4, 0, 0, 2}}), 48}),
+                    BadBlockCase{"InvertedRectangle", blockOf({{4, 0, 0, 2}}), 48},
+                    BadBlockCase{"WidthOverflowsInt", blockOf({{IntMin, 0, IntMax, 2}}), 48},
+                    BadBlockCase{"HeightOverflowsInt", blockOf({{0, -2, 4, IntMax}}), 48}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Regions, AWellFormedBlockBecomesItsRectangles) {
@@ -85,6 +91,48 @@ TEST(Regions, AWellFormedBlockBecomesItsRectangles) {
     EXPECT_EQ(box.bottom, 5);
     EXPECT_EQ(ExtCreateRegion(nullptr, bytesOf(TwoRects), &TwoRects.header) != 0, true);
     DeleteObject(region);
+}
+
+TEST(Regions, OnlyTheIdentityTransformIsTaken) {
+    const int before = LiveGdiObjectCount();
+    for (const XFORM& transform : {XFORM{1, 0, 0, 1, 3, 0}, XFORM{2, 0, 0, 2, 0, 0},
+                                   XFORM{0, 1, -1, 0, 0, 0}, XFORM{NAN, 0, 0, 1, 0, 0}}) {
+        EXPECT_EQ(ExtCreateRegion(&transform, bytesOf(TwoRects), &TwoRects.header), 0)
+            << transform.eM11 << " " << transform.eM12 << " " << transform.eDx;
+    }
+    EXPECT_EQ(LiveGdiObjectCount(), before);
+}
+
+// Edges as far out as an int goes work; a step past them is refused instead of wrapping.
+TEST(Regions, CoordinatesAtTheLimitsOfAnIntNeverOverflow) {
+    const int before = LiveGdiObjectCount();
+    EXPECT_EQ(CreateRectRgn(IntMin, 0, IntMax, 1), 0);
+    EXPECT_EQ(CreateRectRgn(0, IntMax, 1, -1), 0);
+
+    const Block edge = blockOf({{IntMax - 4, IntMin, IntMax, IntMin + 3}});
+    const HRGN region = ExtCreateRegion(&Identity, bytesOf(edge), &edge.header);
+    ASSERT_NE(region, 0);
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(region, &box), SIMPLEREGION);
+    EXPECT_EQ(box.right, IntMax);
+    EXPECT_EQ(box.top, IntMin);
+    EXPECT_EQ(OffsetRgn(region, 1, 0), RGN_ERROR);
+    EXPECT_EQ(OffsetRgn(region, 0, -1), RGN_ERROR);
+    EXPECT_EQ(OffsetRgn(region, IntMin, 0), SIMPLEREGION);
+    EXPECT_EQ(GetRgnBox(region, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, -5);
+    EXPECT_EQ(box.right, -1);
+
+    const HRGN wide = CreateRectRgn(0, 0, IntMax, 1);
+    ASSERT_NE(wide, 0);
+    EXPECT_EQ(OffsetRgn(wide, 1, 0), RGN_ERROR);
+    EXPECT_EQ(OffsetRgn(wide, IntMin, 0), SIMPLEREGION);
+    EXPECT_EQ(GetRgnBox(wide, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, IntMin);
+    EXPECT_EQ(box.right, -1);
+    DeleteObject(region);
+    DeleteObject(wide);
+    EXPECT_EQ(LiveGdiObjectCount(), before);
 }
 
 TEST(Regions, CombineOffsetAndDeleteWithLiveCounts) {

@@ -3,6 +3,9 @@
 // behave on files that are broken, unreadable or not writable, or when the writing process dies.
 #include "platform/PrivateProfile.h"
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,10 +21,8 @@
 #if defined(Q_OS_UNIX)
 #include <csignal>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -31,18 +32,9 @@ using win32::DWORD;
 using win32::GetPrivateProfileStringA;
 using win32::WritePrivateProfileStringA;
 
-std::string fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    const QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
-}
-
-void putFile(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+// A literal with NUL bytes in it, all of it.
+template <std::size_t N> std::string bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
 }
 
 // Reads like the game does (a buffer of 512 bytes, 511 of them offered) and checks that the
@@ -92,7 +84,7 @@ class ProfileRead : public ProfileTest, public testing::WithParamInterface<ReadC
 
 TEST_P(ProfileRead, FindsTheValueAHumanEditorWouldExpect) {
     const ReadCase& row = GetParam();
-    putFile(filePath(), row.content);
+    testing_support::PutFile(filePath(), row.content);
     EXPECT_EQ(readValue(fileName(), row.section, row.key, row.defaultValue, row.bufferSize),
               row.expected);
 }
@@ -143,6 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "Level1", "d", "real"},
         ReadCase{"LinesWithoutEqualsAreNotKeys", "[Clear]\r\nLevel1\r\nLevel1 Clear\r\nLevel1=real",
                  "Clear", "Level1", "d", "real"},
+        ReadCase{"SingleQuotesRemoved", "[Clear]\r\nLevel1='x y'\r\n", "Clear", "Level1", "d",
+                 "x y"},
+        ReadCase{"TwoSingleQuotesReadEmpty", "[Clear]\r\nLevel1=''\r\n", "Clear", "Level1", "d",
+                 ""},
+        ReadCase{"MixedQuotesKept", "[Clear]\r\nLevel1=\"x'\r\n", "Clear", "Level1", "d", "\"x'"},
+        ReadCase{"HeaderWithoutClosingBracketIsNoSection", "[Other]\r\n[Clear\r\nLevel1=x\r\n",
+                 "Clear", "Level1", "d", "d"},
+        ReadCase{"KeysAfterABrokenHeaderStayInTheirSection", "[Clear]\r\n[Other\r\nLevel1=x\r\n",
+                 "Clear", "Level1", "d", "x"},
+        ReadCase{"NulEndsTheValue", bytes("[Clear]\r\nLevel1=Cl\0ear\r\n"), "Clear", "Level1", "d",
+                 "Cl"},
+        ReadCase{"NulEndsTheHeader", bytes("[Cl\0ear]\r\nLevel1=x\r\n"), "Clear", "Level1", "d",
+                 "d"},
+        ReadCase{"LinesAfterANulAreRead", bytes("[Clear]\r\nLevel2=\0\0\0\r\nLevel1=after\r\n"),
+                 "Clear", "Level1", "d", "after"},
         ReadCase{"EmptyValueIsNotMissing", "[Clear]\r\nLevel1=\r\n", "Clear", "Level1", "d", ""},
         ReadCase{"MissingSection", "[Other]\r\nLevel1=x\r\n", "Clear", "Level1", "d", "d"},
         ReadCase{"MissingKey", "[Clear]\r\nLevel2=x\r\n", "Clear", "Level1", "d", "d"},
@@ -174,7 +181,7 @@ TEST_F(ProfileTest, DirectoryInPlaceOfTheFileReadsTheDefaultAndRefusesWrites) {
 }
 
 TEST_F(ProfileTest, UnusualArgumentsAreSafe) {
-    putFile(filePath(), "[Clear]\r\nLevel1=x\r\n");
+    testing_support::PutFile(filePath(), "[Clear]\r\nLevel1=x\r\n");
     char buffer[4] = {'#', '#', '#', '#'};
     EXPECT_EQ(GetPrivateProfileStringA("Clear", "Level1", "d", buffer, 0, fileName()), 0u);
     EXPECT_EQ(GetPrivateProfileStringA("Clear", "Level1", "d", nullptr, 4, fileName()), 0u);
@@ -208,10 +215,10 @@ class ProfileWrite : public ProfileTest, public testing::WithParamInterface<Writ
 TEST_P(ProfileWrite, ChangesOnlyWhatItStores) {
     const WriteCase& row = GetParam();
     if (row.before)
-        putFile(filePath(), *row.before);
+        testing_support::PutFile(filePath(), *row.before);
     EXPECT_NE(WritePrivateProfileStringA(row.section, row.key, row.value, fileName()), 0);
     if (row.after) {
-        EXPECT_EQ(fileBytes(filePath()), *row.after);
+        EXPECT_EQ(testing_support::FileBytes(filePath()), *row.after);
     } else {
         EXPECT_FALSE(QFileInfo::exists(filePath()));
     }
@@ -275,6 +282,14 @@ INSTANTIATE_TEST_SUITE_P(
             "Clear", "Level2", "Clear",
             "\xEF\xBB\xBF; \xE9\x82\xA3\r\n[Clear] \t\r\ngarbage line \xFF\r\n\t Level1=Clear "
             " \r\nLevel2=Clear\r\n\r\n"},
+        WriteCase{"SameValueWithBlanksIsNotRewritten", "[Clear]\r\n Level1 =  Clear \t\r\n",
+                  "Clear", "Level1", "Clear", "[Clear]\r\n Level1 =  Clear \t\r\n"},
+        WriteCase{"SameQuotedValueIsNotRewritten", "[Clear]\r\nLevel1=\"Clear\"\r\n", "Clear",
+                  "Level1", "Clear", "[Clear]\r\nLevel1=\"Clear\"\r\n"},
+        WriteCase{"ValueWithBlanksIsQuoted", std::nullopt, "Clear", "Level1", " x ",
+                  "[Clear]\r\nLevel1=\" x \"\r\n"},
+        WriteCase{"QuotedValueKeepsItsQuotes", std::nullopt, "Clear", "Level1", "'x'",
+                  "[Clear]\r\nLevel1=\"'x'\"\r\n"},
         WriteCase{"NullValueRemovesKey", "[Clear]\r\nLevel1=Clear\r\nLevel2=Clear\r\n", "Clear",
                   "Level1", nullptr, "[Clear]\r\nLevel2=Clear\r\n"},
         WriteCase{"NullKeyRemovesSection",
@@ -286,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProfileTest, WriteThatCouldNotReadBackIsRefused) {
     const std::string before = "[Clear]\r\nLevel1=Clear\r\n";
-    putFile(filePath(), before);
+    testing_support::PutFile(filePath(), before);
     struct Refused {
         const char* section;
         const char* key;
@@ -305,7 +320,7 @@ TEST_F(ProfileTest, WriteThatCouldNotReadBackIsRefused) {
         SCOPED_TRACE(testing::Message() << (call.section ? call.section : "<null>") << " / "
                                         << call.key << " / " << call.value);
         EXPECT_EQ(WritePrivateProfileStringA(call.section, call.key, call.value, fileName()), 0);
-        EXPECT_EQ(fileBytes(filePath()), before);
+        EXPECT_EQ(testing_support::FileBytes(filePath()), before);
     }
     EXPECT_EQ(WritePrivateProfileStringA("Clear", "Level2", "x", nullptr), 0);
     EXPECT_EQ(WritePrivateProfileStringA("Clear", "Level2", "x", ""), 0);
@@ -313,7 +328,7 @@ TEST_F(ProfileTest, WriteThatCouldNotReadBackIsRefused) {
 
 #if defined(Q_OS_UNIX)
 TEST_F(ProfileTest, WriteReplacesTheFileInsteadOfRewritingIt) {
-    putFile(filePath(), "[Clear]\r\nLevel1=Clear\r\n");
+    testing_support::PutFile(filePath(), "[Clear]\r\nLevel1=Clear\r\n");
     ASSERT_TRUE(
         QFile::setPermissions(filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QFile oldFile(filePath());
@@ -324,46 +339,77 @@ TEST_F(ProfileTest, WriteReplacesTheFileInsteadOfRewritingIt) {
     // The file that was open still holds the old bytes: the new ones went to another file
     // that took its name, so a reader never sees a half-written file.
     EXPECT_EQ(oldFile.readAll().toStdString(), "[Clear]\r\nLevel1=Clear\r\n");
-    EXPECT_EQ(fileBytes(filePath()), "[Clear]\r\nLevel1=Clear\r\nLevel2=Clear\r\n");
+    EXPECT_EQ(testing_support::FileBytes(filePath()),
+              "[Clear]\r\nLevel1=Clear\r\nLevel2=Clear\r\n");
     struct stat status {};
     ASSERT_EQ(stat(fileName().constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u) << "the new file lost the old one's permissions";
 }
 #endif
 
+#if defined(Q_OS_UNIX)
+// A value that is already there, however it is written, is not stored again: the file is not
+// replaced (same inode) and a value with blanks around it does not grow with every write.
+TEST_F(ProfileTest, StoringWhatIsAlreadyThereLeavesTheFileAlone) {
+    const auto inode = [this] {
+        struct stat status {};
+        return stat(fileName().constData(), &status) == 0 ? status.st_ino : ino_t(0);
+    };
+    const std::string before = "[Clear]\r\n Level1 =  Clear \t\r\nLevel2=\"Clear\"\r\n";
+    testing_support::PutFile(filePath(), before);
+    const ino_t original = inode();
+    EXPECT_NE(WritePrivateProfileStringA("Clear", "Level1", "Clear", fileName()), 0);
+    EXPECT_NE(WritePrivateProfileStringA("Clear", "level2", "Clear", fileName()), 0);
+    EXPECT_EQ(inode(), original) << "the file was replaced";
+    EXPECT_EQ(testing_support::FileBytes(filePath()), before);
+
+    for (int round = 0; round < 3; ++round)
+        EXPECT_NE(WritePrivateProfileStringA("Clear", "Level3", "  spaced  ", fileName()), 0);
+    EXPECT_EQ(testing_support::FileBytes(filePath()), before + "Level3=\"  spaced  \"\r\n");
+    EXPECT_EQ(readValue(fileName(), "Clear", "Level3"), "  spaced  ");
+}
+#endif
+
 // ---------------------------------------------------------------------------------------------
-// Files that are not settings files
+// Files that are not as a settings file should be: what is read, what is written, what is kept
 
 enum class WriteOutcome { Refused, Stored };
 
-struct GarbageCase {
+struct UnusualCase {
     const char* name;
     std::string content;
-    WriteOutcome write;
+    std::string level1;               // what a read of Level1 gives ("d" is the default)
+    WriteOutcome write;               // of Level3=Clear
+    std::optional<std::string> after; // the whole file after a stored write, when it matters
 };
 
-void PrintTo(const GarbageCase& row, std::ostream* out) {
+void PrintTo(const UnusualCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class ProfileGarbage : public ProfileTest, public testing::WithParamInterface<GarbageCase> {};
+class ProfileUnusualFile : public ProfileTest, public testing::WithParamInterface<UnusualCase> {};
 
-TEST_P(ProfileGarbage, ReadsAsDefaultAndNeverLosesTheFile) {
-    const GarbageCase& row = GetParam();
-    putFile(filePath(), row.content);
-    EXPECT_EQ(readValue(fileName(), "Clear", "Level1", "d"), "d");
-    EXPECT_EQ(readValue(fileName(), "Clear", "Level1"), "");
+TEST_P(ProfileUnusualFile, ReadsWhatItCanAndNeverLosesABit) {
+    const UnusualCase& row = GetParam();
+    testing_support::PutFile(filePath(), row.content);
+    EXPECT_EQ(readValue(fileName(), "Clear", "Level1", "d"), row.level1);
 
-    const bool stored = WritePrivateProfileStringA("Clear", "Level1", "Clear", fileName()) != 0;
-    const std::string after = fileBytes(filePath());
+    const bool stored = WritePrivateProfileStringA("Clear", "Level3", "Clear", fileName()) != 0;
+    const std::string after = testing_support::FileBytes(filePath());
     if (row.write == WriteOutcome::Refused) {
         EXPECT_FALSE(stored);
         EXPECT_TRUE(after == row.content) << "the file was changed";
     } else {
         EXPECT_TRUE(stored);
-        EXPECT_TRUE(after.starts_with(row.content)) << "bytes of the file were lost";
-        EXPECT_EQ(readValue(fileName(), "Clear", "Level1"), "Clear");
+        if (row.after) {
+            EXPECT_TRUE(after == *row.after) << "unexpected bytes after the write";
+        } else {
+            EXPECT_TRUE(after.starts_with(row.content)) << "bytes of the file were lost";
+        }
+        EXPECT_EQ(readValue(fileName(), "Clear", "Level3"), "Clear");
+        EXPECT_EQ(readValue(fileName(), "Clear", "Level1", "d"), row.level1);
     }
+    EXPECT_EQ(folderEntries(), QStringList{"zivo.ini"});
 }
 
 std::string randomBytes(std::size_t size, unsigned seed, int lowest) {
@@ -375,79 +421,65 @@ std::string randomBytes(std::size_t size, unsigned seed, int lowest) {
     return bytes;
 }
 
-std::string utf16LittleEndian(const std::string& ascii) {
-    std::string bytes = "\xFF\xFE";
+std::string utf16(const std::string& ascii, bool bigEndian = false) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (char c : ascii) {
-        bytes.push_back(c);
-        bytes.push_back('\0');
+        bytes.push_back(bigEndian ? '\0' : c);
+        bytes.push_back(bigEndian ? c : '\0');
     }
     return bytes;
 }
 
+const std::string zeros(4096, '\0');
+const std::string padding(2 * 1024 * 1024, ';');
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileGarbage,
+    Cases, ProfileUnusualFile,
     testing::Values(
-        GarbageCase{"NulBeforeEntry", std::string("\0[Clear]\r\nLevel1=Clear\r\n", 24),
-                    WriteOutcome::Refused},
-        GarbageCase{"Utf16Text", utf16LittleEndian("[Clear]\r\nLevel1=Clear\r\n"),
-                    WriteOutcome::Refused},
-        GarbageCase{"RandomBytes", randomBytes(64 * 1024, 1, 0), WriteOutcome::Refused},
-        GarbageCase{"OverTheSizeLimit",
-                    "[Clear]\r\nLevel1=Clear\r\n;" + std::string(2 * 1024 * 1024, ';'),
-                    WriteOutcome::Refused},
-        GarbageCase{"RandomBytesWithoutNul", randomBytes(64 * 1024, 2, 1), WriteOutcome::Stored},
-        GarbageCase{"InvalidUtf8",
+        UnusualCase{"NulInsideAValue", bytes("[Clear]\r\nLevel1=Cl\0ear\r\n"), "Cl",
+                    WriteOutcome::Stored, bytes("[Clear]\r\nLevel1=Cl\0ear\r\nLevel3=Clear\r\n")},
+        UnusualCase{"ZeroFilledTailAfterACrash", "[Clear]\r\nLevel1=Clear\r\n" + zeros, "Clear",
+                    WriteOutcome::Stored, "[Clear]\r\nLevel1=Clear\r\nLevel3=Clear\r\n" + zeros},
+        UnusualCase{"NulBeforeTheFirstSection", bytes("\0[Clear]\r\nLevel1=Clear\r\n"), "d",
+                    WriteOutcome::Stored, std::nullopt},
+        UnusualCase{"Utf16LittleEndian", utf16("[Clear]\r\nLevel1=Clear\r\n"), "Clear",
+                    WriteOutcome::Stored, utf16("[Clear]\r\nLevel1=Clear\r\nLevel3=Clear\r\n")},
+        UnusualCase{"Utf16BigEndian", utf16("; x\n[Clear]\nLevel1=Clear\n", true), "Clear",
+                    WriteOutcome::Stored,
+                    utf16("; x\n[Clear]\nLevel1=Clear\nLevel3=Clear\n", true)},
+        UnusualCase{"Utf16WithAnOddLastByte", utf16("[Clear]\r\nLevel1=Clear\r\n") + "A", "Clear",
+                    WriteOutcome::Refused, std::nullopt},
+        UnusualCase{"Utf16WithHalfACharacter",
+                    utf16("[Clear]\r\nLevel1=Clear\r\n;") + bytes("\x00\xD8"), "Clear",
+                    WriteOutcome::Refused, std::nullopt},
+        UnusualCase{"LargerThanAMebibyte", "[Clear]\r\nLevel1=Clear\r\n;" + padding, "Clear",
+                    WriteOutcome::Stored, "[Clear]\r\nLevel1=Clear\r\nLevel3=Clear\r\n;" + padding},
+        UnusualCase{"RandomBytes", randomBytes(64 * 1024, 1, 0), "d", WriteOutcome::Stored,
+                    std::nullopt},
+        UnusualCase{"RandomBytesWithoutNul", randomBytes(64 * 1024, 2, 1), "d",
+                    WriteOutcome::Stored, std::nullopt},
+        UnusualCase{"InvalidUtf8",
                     "\xC3\x28\xA0\xA1\xE2\x28\xA1\xF0\x28\x8C\xBC\xFE\xFF[\xFF]\r\n"
                     "Level1\xC0=x\r\n\xED\xA0\x80",
-                    WriteOutcome::Stored},
-        GarbageCase{"VeryLongLine", std::string(900 * 1024, 'A'), WriteOutcome::Stored},
-        GarbageCase{"OnlyBrackets", std::string(100 * 1024, '['), WriteOutcome::Stored},
-        GarbageCase{"OnlyBreaksAndEquals", "\r\r\n\n=\r==\n[\r]\n[=]=", WriteOutcome::Stored}),
-    [](const testing::TestParamInfo<GarbageCase>& info) { return std::string(info.param.name); });
+                    "d", WriteOutcome::Stored, std::nullopt},
+        UnusualCase{"VeryLongLine", std::string(900 * 1024, 'A'), "d", WriteOutcome::Stored,
+                    std::nullopt},
+        UnusualCase{"OnlyBrackets", std::string(100 * 1024, '['), "d", WriteOutcome::Stored,
+                    std::nullopt},
+        UnusualCase{"OnlyBreaksAndEquals", "\r\r\n\n=\r==\n[\r]\n[=]=", "d", WriteOutcome::Stored,
+                    std::nullopt}),
+    [](const testing::TestParamInfo<UnusualCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Permissions and interrupted writes, in a child process
 
 #if defined(Q_OS_UNIX)
 
-// Exit codes of a child that cannot set up the situation it was asked for.
-constexpr int childCannotDropPrivileges = 77;
-constexpr int childSituationNotReached = 78;
-
-struct ChildEnd {
-    bool exited = false;
-    int code = -1;  // when exited
-    int signal = 0; // when killed
-};
-
-// Runs body in a forked child and reports how the child ended. The child leaves through
-// _exit, so nothing of the test process (the application object, gtest) runs in it twice.
-template <typename Body> ChildEnd runInChild(Body body) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(body());
-    ChildEnd end;
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return end;
-    if (WIFEXITED(status)) {
-        end.exited = true;
-        end.code = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        end.signal = WTERMSIG(status);
-    }
-    return end;
-}
-
-// Root writes wherever it likes, so a child started by root becomes the unprivileged user
-// "nobody" (65534) before it touches the files.
-bool dropRootPrivileges() {
-    if (geteuid() != 0)
-        return true;
-    return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0 &&
-           geteuid() == 65534;
-}
+using testing_support::childCannotDropPrivileges;
+using testing_support::ChildEnd;
+using testing_support::childSituationNotReached;
+using testing_support::dropRootPrivileges;
+using testing_support::runInChild;
 
 bool canOpen(const QByteArray& path, int flags) {
     const int descriptor = open(path.constData(), flags | O_CLOEXEC);
@@ -492,7 +524,7 @@ class ProfilePermissions : public ProfileTest,
 TEST_P(ProfilePermissions, StoresWhereItCanAndLosesNothingWhereItCannot) {
     const PermissionCase& row = GetParam();
     if (row.before) {
-        putFile(filePath(), *row.before);
+        testing_support::PutFile(filePath(), *row.before);
         ASSERT_EQ(chmod(fileName().constData(), row.fileMode), 0);
     }
     const QByteArray folderName = QFile::encodeName(folder.path());
@@ -526,7 +558,7 @@ TEST_P(ProfilePermissions, StoresWhereItCanAndLosesNothingWhereItCannot) {
     EXPECT_EQ((end.code & 1) != 0, row.writeSucceeds);
     EXPECT_TRUE(end.code & 2) << "a read in the child did not give \"" << row.readInChild << '"';
     if (row.after) {
-        EXPECT_EQ(fileBytes(filePath()), *row.after);
+        EXPECT_EQ(testing_support::FileBytes(filePath()), *row.after);
     }
     EXPECT_EQ(folderEntries(), row.after ? QStringList{"zivo.ini"} : QStringList{});
 }
@@ -535,15 +567,16 @@ const std::string storedLevel1 = "; kept\r\n[Clear]\r\nLevel1=Clear\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfilePermissions,
-    testing::Values(PermissionCase{"WritableFileInReadOnlyFolder", storedLevel1, 0555, 0666, false,
-                                   true, true, true, "Clear", storedLevel1 + "Level2=Clear\r\n"},
-                    PermissionCase{"ReadOnlyFileInReadOnlyFolder", storedLevel1, 0555, 0444, false,
-                                   true, false, false, "Clear", storedLevel1},
-                    PermissionCase{"NoFileInReadOnlyFolder", std::nullopt, 0555, 0, false, false,
-                                   false, false, "", std::nullopt},
-                    // Writing it would be possible, but the lines it holds could not be kept.
-                    PermissionCase{"UnreadableFileInWritableFolder", storedLevel1, 0777, 0222, true,
-                                   false, true, false, "", storedLevel1}),
+    testing::Values( // Never rewritten in place: a kill or a full disk meanwhile would lose it.
+        PermissionCase{"WritableFileInReadOnlyFolder", storedLevel1, 0555, 0666, false, true, true,
+                       false, "Clear", storedLevel1},
+        PermissionCase{"ReadOnlyFileInReadOnlyFolder", storedLevel1, 0555, 0444, false, true, false,
+                       false, "Clear", storedLevel1},
+        PermissionCase{"NoFileInReadOnlyFolder", std::nullopt, 0555, 0, false, false, false, false,
+                       "", std::nullopt},
+        // Writing it would be possible, but the lines it holds could not be kept.
+        PermissionCase{"UnreadableFileInWritableFolder", storedLevel1, 0777, 0222, true, false,
+                       true, false, "", storedLevel1}),
     [](const testing::TestParamInfo<PermissionCase>& info) {
         return std::string(info.param.name);
     });
@@ -560,7 +593,7 @@ TEST_F(ProfileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
         for (const bool ignoreSignal : {false, true}) {
             SCOPED_TRACE(testing::Message() << before.size() << " bytes, "
                                             << (ignoreSignal ? "write fails" : "process killed"));
-            putFile(filePath(), before);
+            testing_support::PutFile(filePath(), before);
             const QStringList entriesBefore = folderEntries();
             const ChildEnd end = runInChild([&] {
                 const rlimit noCore{0, 0};
@@ -580,7 +613,8 @@ TEST_F(ProfileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
                 ASSERT_FALSE(end.exited) << "the child was not interrupted, exit code " << end.code;
                 EXPECT_EQ(end.signal, SIGXFSZ);
             }
-            EXPECT_TRUE(fileBytes(filePath()) == before) << "the old file was changed";
+            EXPECT_TRUE(testing_support::FileBytes(filePath()) == before)
+                << "the old file was changed";
             EXPECT_EQ(readValue(name, "Clear", "Level1"), "Clear");
             EXPECT_EQ(readValue(name, "Clear", "Level2", "missing"), "missing");
         }

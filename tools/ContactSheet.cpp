@@ -17,8 +17,13 @@ constexpr int Scale = 4;
 constexpr int Gap = 24;
 constexpr int LabelScale = 3;
 constexpr int LabelHeight = 5 * LabelScale + 8;
-constexpr QRgb Background = qRgb(84, 90, 98);
-constexpr QRgb LabelColour = qRgb(236, 236, 228);
+// The sheet shows every picture twice: on a dark desktop and on a light one, where each must read.
+struct Desktop {
+    QRgb background;
+    QRgb label;
+};
+constexpr Desktop Desktops[] = {{qRgb(0x11, 0x11, 0x11), qRgb(236, 236, 228)},
+                                {qRgb(0xd0, 0xd0, 0xd0), qRgb(32, 32, 32)}};
 
 // A 3 x 5 pixel font, drawn by hand so that the sheet does not depend on installed fonts.
 const std::map<char, const char*>& Glyphs() {
@@ -97,7 +102,7 @@ const std::map<char, const char*>& Glyphs() {
     return glyphs;
 }
 
-void DrawLabel(QImage& image, int left, int top, const std::string& text) {
+void DrawLabel(QImage& image, int left, int top, const std::string& text, QRgb colour) {
     int x = left;
     for (char c : text) {
         const char* glyph = Glyphs().at(c);
@@ -109,7 +114,7 @@ void DrawLabel(QImage& image, int left, int top, const std::string& text) {
                 for (int dy = 0; dy < LabelScale; ++dy) {
                     for (int dx = 0; dx < LabelScale; ++dx) {
                         image.setPixel(x + gx * LabelScale + dx, top + gy * LabelScale + dy,
-                                       LabelColour);
+                                       colour);
                     }
                 }
             }
@@ -185,19 +190,26 @@ Bytes ContactSheetPng(const std::vector<SheetPicture>& pictures, const PixelMap&
         height += LabelHeight + rowHeight + Gap;
     }
 
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Background);
-    int top = Gap;
-    for (const auto& row : rows) {
-        int left = Gap;
-        int rowHeight = 0;
-        for (const Cell& cell : row) {
-            DrawLabel(image, left, top, cell.label);
-            DrawPicture(image, left, top + LabelHeight, *cell.map, cell.keyIndex);
-            left += cell.map->width * Scale + Gap;
-            rowHeight = std::max(rowHeight, cell.map->height * Scale);
+    QImage image(width, 2 * height, QImage::Format_RGB32);
+    int top = 0;
+    for (const Desktop& desktop : Desktops) {
+        for (int y = top; y < top + height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                image.setPixel(x, y, desktop.background);
+            }
         }
-        top += LabelHeight + rowHeight + Gap;
+        top += Gap;
+        for (const auto& row : rows) {
+            int left = Gap;
+            int rowHeight = 0;
+            for (const Cell& cell : row) {
+                DrawLabel(image, left, top, cell.label, desktop.label);
+                DrawPicture(image, left, top + LabelHeight, *cell.map, cell.keyIndex);
+                left += cell.map->width * Scale + Gap;
+                rowHeight = std::max(rowHeight, cell.map->height * Scale);
+            }
+            top += LabelHeight + rowHeight + Gap;
+        }
     }
     // Few colours: an indexed PNG keeps the committed file small.
     return PngBytes(image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither));

@@ -19,7 +19,7 @@ struct SheetPicture {
 Bytes IconPng(const PixelMap& icon);
 
 // The pictures in rows by kind (digits, smoke, panels, figures), each labelled with its number,
-// and the icon last, on a neutral grey.
+// and the icon last; the whole set twice, on a dark desktop (#111111) above a light one (#d0d0d0).
 Bytes ContactSheetPng(const std::vector<SheetPicture>& pictures, const PixelMap& icon);
 
 } // namespace art

@@ -4,7 +4,8 @@
 //
 // --root DIR   the repository to read pictures/src from (default: the current directory)
 // --out DIR    write the outputs under DIR instead of the repository, with the same relative
-//              paths (pictures/00.bmp, ..., rgn/mod_RGN_Data_Pictures.cpp)
+//              paths (pictures/00.bmp, ..., rgn/mod_RGN_Data_Pictures.cpp, the theme icons in
+//              data/icons/hicolor)
 // --check      write nothing; report every output that differs from the file in the repository
 // --explain N  print the bands of picture N even when it matches its catalogue row
 //
@@ -19,6 +20,7 @@
 #include "tools/Outline.h"
 #include "tools/Palette.h"
 #include "tools/PixelMap.h"
+#include "tools/ThemeIcons.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -234,6 +236,9 @@ int main(int argc, char** argv) {
     outputs["pictures/zivo.ico"] = IcoFile(icon);
     outputs["pictures/zivo.png"] = IconPng(icon);
     outputs["pictures/contact-sheet.png"] = ContactSheetPng(sheet, icon);
+    for (const int size : ThemeIconSizes) {
+        outputs[ThemeIconPath(size)] = IconPng(ThemeIconMap(icon, size));
+    }
     const std::string source = InitRGNDataSource(records);
     outputs[GeneratedPath] = Bytes(source.begin(), source.end());
 

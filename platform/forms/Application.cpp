@@ -1,5 +1,6 @@
 #include "platform/forms/Application.h"
 
+#include "platform/forms/DisplayCheck.h"
 #include "platform/forms/Fonts.h"
 
 #include <cstring>
@@ -7,27 +8,31 @@
 namespace forms {
 namespace {
 
+// Qt reads "-platform name" and "--platform name".
+bool IsPlatformOption(const char* argument) {
+    return std::strcmp(argument, "-platform") == 0 || std::strcmp(argument, "--platform") == 0;
+}
+
 bool choosesPlatform(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
+        if (IsPlatformOption(argv[i]))
             return true;
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
 char platformOption[] = "-platform";
-char preferX11[] = "xcb;wayland";
 
 } // namespace
 
 Application::Application(int& argc, char** argv) {
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     arguments_.assign(argv, argv + argc);
-#if defined(Q_OS_LINUX)
-    if (!choosesPlatform(argc, argv)) {
-        arguments_.insert(arguments_.begin() + 1, preferX11);
+    // Kept alive with the arguments: Qt holds on to argv for the life of the application.
+    platform_ = DefaultPlatform().toLocal8Bit();
+    if (!platform_.isEmpty() && !choosesPlatform(argc, argv)) {
+        arguments_.insert(arguments_.begin() + 1, platform_.data());
         arguments_.insert(arguments_.begin() + 1, platformOption);
     }
-#endif
     argumentCount_ = int(arguments_.size());
     arguments_.push_back(nullptr);
     application_ = std::make_unique<QApplication>(argumentCount_, arguments_.data());

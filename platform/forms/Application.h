@@ -11,11 +11,13 @@ namespace forms {
 class Application {
 public:
     // Whole-number scale factors keep pixel art crisp and uncut. On Linux the program asks for
-    // X11 first, where windows can be placed; a platform chosen by the user is kept.
+    // X11, where windows can be placed, and never falls back to native Wayland, where they
+    // cannot; a platform chosen by the user is kept.
     Application(int& argc, char** argv);
     ~Application();
 
 private:
+    QByteArray platform_;
     std::vector<char*> arguments_;
     int argumentCount_ = 0;
     std::unique_ptr<QApplication> application_;

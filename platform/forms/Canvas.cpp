@@ -47,11 +47,17 @@ int Canvas::pixelsY(float twips) const {
     return win32::TwipsToPixels(twips, Screen::TwipsPerPixelY());
 }
 
+// A window's place is measured from the primary screen's top-left corner; a child's from its
+// parent's.
+QPoint Canvas::origin() const {
+    return isWindow() ? Screen::Primary().geometry.topLeft() : QPoint();
+}
+
 float Canvas::Left() const {
-    return float(placement().x()) * Screen::TwipsPerPixelX();
+    return float(placement().x() - origin().x()) * Screen::TwipsPerPixelX();
 }
 float Canvas::Top() const {
-    return float(placement().y()) * Screen::TwipsPerPixelY();
+    return float(placement().y() - origin().y()) * Screen::TwipsPerPixelY();
 }
 float Canvas::Width() const {
     return float(placement().width()) * Screen::TwipsPerPixelX();
@@ -72,10 +78,10 @@ void Canvas::place(const QRect& pixels) {
 }
 
 void Canvas::SetLeft(float twips) {
-    place(QRect(QPoint(pixelsX(twips), placement().y()), placement().size()));
+    place(QRect(QPoint(origin().x() + pixelsX(twips), placement().y()), placement().size()));
 }
 void Canvas::SetTop(float twips) {
-    place(QRect(QPoint(placement().x(), pixelsY(twips)), placement().size()));
+    place(QRect(QPoint(placement().x(), origin().y() + pixelsY(twips)), placement().size()));
 }
 void Canvas::SetWidth(float twips) {
     place(QRect(placement().topLeft(), QSize(std::max(0, pixelsX(twips)), placement().height())));
@@ -85,12 +91,12 @@ void Canvas::SetHeight(float twips) {
 }
 
 void Canvas::Move(float left, float top) {
-    place(QRect(QPoint(pixelsX(left), pixelsY(top)), placement().size()));
+    place(QRect(origin() + QPoint(pixelsX(left), pixelsY(top)), placement().size()));
 }
 
 void Canvas::Move(float left, float top, float width, float height) {
-    place(QRect(pixelsX(left), pixelsY(top), std::max(0, pixelsX(width)),
-                std::max(0, pixelsY(height))));
+    place(QRect(origin() + QPoint(pixelsX(left), pixelsY(top)),
+                QSize(std::max(0, pixelsX(width)), std::max(0, pixelsY(height)))));
 }
 
 void Canvas::SetBackColor(win32::COLORREF colour) {

@@ -17,6 +17,7 @@ public:
     ~Canvas() override;
 
     // Geometry in twips. Setting converts to whole pixels; reading gives those pixels in twips.
+    // A window's left and top are measured from the primary screen's top-left corner.
     float Left() const;
     float Top() const;
     float Width() const;
@@ -86,6 +87,7 @@ protected:
 
 private:
     void updateFont();
+    QPoint origin() const;
     int pixelsX(float twips) const;
     int pixelsY(float twips) const;
 

@@ -12,6 +12,18 @@ const QScreen* primary() {
 
 constexpr float TwipsPerInch = 1440.0f;
 
+std::optional<Area> windowSystemArea() {
+    const QScreen* screen = primary();
+    if (screen == nullptr)
+        return std::nullopt;
+    return Area{screen->geometry(), screen->availableGeometry()};
+}
+
+AreaSource& areaSource() {
+    static AreaSource source;
+    return source;
+}
+
 } // namespace
 
 float TwipsPerPixelX() {
@@ -25,8 +37,7 @@ float TwipsPerPixelY() {
 }
 
 float Width() {
-    const QScreen* screen = primary();
-    return screen ? float(screen->geometry().width()) * TwipsPerPixelX() : 0.0f;
+    return float(Primary().geometry.width()) * TwipsPerPixelX();
 }
 
 double DevicePixelRatio() {
@@ -37,6 +48,18 @@ double DevicePixelRatio() {
 int LogicalDotsPerInch() {
     const QScreen* screen = primary();
     return screen ? int(screen->logicalDotsPerInchY() + 0.5) : 96;
+}
+
+Area Primary() {
+    static Area last{QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)};
+    const std::optional<Area> now = areaSource() ? areaSource()() : windowSystemArea();
+    if (now && now->geometry.isValid())
+        last = *now;
+    return last;
+}
+
+void SetAreaSource(AreaSource source) {
+    areaSource() = std::move(source);
 }
 
 } // namespace forms::Screen

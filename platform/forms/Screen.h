@@ -1,6 +1,12 @@
 #pragma once
 // The primary screen as the game measures it: twips per pixel from the logical dots per inch
-// (15 at 96 DPI, 12 at 120), and its size in twips.
+// (15 at 96 DPI, 12 at 120), its size in twips, and where it and its work area lie on the
+// desktop. Every place the game computes is relative to the primary screen's top-left corner.
+
+#include <QRect>
+
+#include <functional>
+#include <optional>
 
 namespace forms::Screen {
 
@@ -10,5 +16,21 @@ float Width();
 // Whole device pixels per logical pixel (1, 2, 3...).
 double DevicePixelRatio();
 int LogicalDotsPerInch();
+
+// The primary screen's geometry and work area, in pixels of the desktop.
+struct Area {
+    QRect geometry;
+    QRect workArea;
+    bool operator==(const Area&) const = default;
+};
+
+// What the primary screen measures now. While there is no screen at all (the last one was just
+// removed), the last measure stands, so that windows keep their places until a screen returns.
+Area Primary();
+
+// Where the primary screen's measures come from; nullopt means "no screen". Tests install a
+// source to arrange screens as they need; an empty function restores the window system's own.
+using AreaSource = std::function<std::optional<Area>()>;
+void SetAreaSource(AreaSource source);
 
 } // namespace forms::Screen

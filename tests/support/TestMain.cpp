@@ -4,12 +4,15 @@
 #include "platform/forms/Process.h"
 
 #include <QApplication>
+#include "tests/support/PrivateConfigHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    testing_support::UsePrivateConfigHome();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // Listing the tests needs no display.
     if (GTEST_FLAG_GET(list_tests))

@@ -243,9 +243,12 @@ protected:
         std::filesystem::create_directories(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         std::filesystem::copy_file(ZIVO_EXECUTABLE, work_ / "zivo");
+        // Its own per-user settings too: games of tests that run side by side would otherwise
+        // share one settings lock, and the machine's own certificates would count.
         ASSERT_TRUE(game_.Start({(work_ / "zivo").string()},
                                 {"DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb",
-                                 "XDG_RUNTIME_DIR=" + runtime.string()},
+                                 "XDG_RUNTIME_DIR=" + runtime.string(),
+                                 "XDG_CONFIG_HOME=" + (work_ / "config").string()},
                                 work_ / "zivo.log"));
     }
 
@@ -397,6 +400,36 @@ TEST_F(RealXServer, FigurePanelAndBalloonStandOnTheScreenBottomCutToTheirOutline
         AllOfColour(screen, origin, QRect(QPoint(8, 2), QPoint(width - 8, 2)), qRgb(255, 255, 255)))
         << "the body's first row under the outline";
     EXPECT_GT(textPixels(screen), 30) << "no text in the balloon's body";
+}
+
+// A taskbar that appears while the game waits for a level: the figure, its balloon and the panel
+// rise onto it at once, instead of standing behind it until a whole game has passed.
+TEST_F(RealXServer, ATaskbarThatAppearsLaterLiftsTheStandingWindowsOntoIt) {
+    if (!IsInstalled("icewm"))
+        GTEST_SKIP() << "icewm is not installed";
+    StartGame();
+    StartUpWindows before;
+    WaitForStartUp(before);
+    const Layout bare{ScreenSize.width(), ScreenSize.height()};
+    ASSERT_EQ(before.figure.geometry, bare.Figure());
+
+    StartWindowManager();
+    const Layout layout{ScreenSize.width(), x_->WorkAreaBottom()};
+    StartUpWindows after;
+    const bool risen = WaitUntil(
+        [&] {
+            WaitForStartUp(after);
+            return after.figure.geometry == layout.Figure() &&
+                   after.panel.geometry == layout.Panel() &&
+                   after.balloon.geometry.bottom() + 1 == layout.Figure().top();
+        },
+        10s);
+    EXPECT_TRUE(risen) << "figure " << Describe(after.figure) << ", panel " << Describe(after.panel)
+                       << ", balloon " << Describe(after.balloon) << "; work area ends at "
+                       << layout.bottom;
+    EXPECT_EQ(after.balloon.geometry.left(), layout.Figure().right() + 1);
+    EXPECT_EQ(after.balloon.geometry.size(), before.balloon.geometry.size());
+    EXPECT_TRUE(game_.Running());
 }
 
 TEST_F(RealXServer, ChoosingALevelLinesUpTenFiguresOnAScreenWideStage) {

@@ -1,0 +1,91 @@
+// Where the game's windows stand: on the top edge of the taskbar, centred on the primary screen.
+// Every place is measured from the primary screen's top-left corner (the forms toolkit maps it
+// onto the desktop), so the formulas hold wherever that screen lies among the others.
+//
+// The screen may change while the game runs (a panel appears or moves, the resolution changes,
+// another monitor becomes the primary one). The windows that stand still then follow it at the
+// next pass of the loop; the line-up and the countdown take their new places from the next
+// question, and nothing that is on the move changes under the player's eyes.
+
+#include "game/frmCount.h"
+#include "game/frmMain.h"
+#include "game/frmMaki.h"
+#include "game/frmTalk.h"
+#include "game/modFunction.h"
+
+#include "rgn/mod_RGN_UserFunction.h"
+
+#include "platform/Rounding.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Screen.h"
+
+namespace game {
+namespace {
+
+// The screen the standing windows were last placed for.
+forms::Screen::Area placedFor;
+// What stands between the panel and the taskbar: the digit's place and the figure, in twips.
+float panelRise = 0;
+
+template <typename F> F* loadedForm() {
+    return forms::IsLoaded<F>() ? &forms::Load<F>() : nullptr;
+}
+
+void placePanel(frmMaki& panel) {
+    panel.Move(CentredLeft(panel.Width()),
+               float(rgn::GetTaskbarTop()) - panel.Height() - panelRise);
+}
+
+// The balloon's lower-left corner stays on the figure's top-right corner.
+void placeBalloon(const frmMain& figure, frmTalk& balloon) {
+    balloon.Move(figure.Left() + figure.Width(), figure.Top() - balloon.Height());
+}
+
+} // namespace
+
+void ComputeLineUpPlaces(float figureWidth, float figureHeight) {
+    FigureHeight = win32::RoundToInt32(figureHeight);
+    SlotWidth = win32::RoundToInt32(figureWidth);
+    LineUpY =
+        win32::RoundToInt32(double(rgn::GetTaskbarTop()) - figureHeight + rgn::PixelsToTwipsY(1));
+    LineUpX = win32::RoundToInt32(double(forms::Screen::Width()) - 10.0 * figureWidth) / 2;
+}
+
+void PlaceFigure() {
+    frmMain& figure = forms::Load<frmMain>();
+    const float top = float(rgn::GetTaskbarTop()) - figure.Height() + float(rgn::PixelsToTwipsY(1));
+    figure.Move(CentredLeft(figure.Width()), top);
+}
+
+void PlaceStandingWindows() {
+    frmMain& figure = forms::Load<frmMain>();
+    frmMaki& panel = forms::Load<frmMaki>();
+    panelRise = forms::Load<frmCount>().Height() + figure.Height();
+    PlaceFigure();
+    placePanel(panel);
+    placedFor = forms::Screen::Primary();
+}
+
+void PlaceDigit() {
+    frmCount& digit = forms::Load<frmCount>();
+    digit.Move(CentredLeft(digit.Width()),
+               float(rgn::GetTaskbarTop()) - digit.Height() - float(FigureHeight));
+}
+
+void FollowScreen() {
+    if (forms::Screen::Primary() == placedFor)
+        return;
+    placedFor = forms::Screen::Primary();
+    if (frmMaki* panel = loadedForm<frmMaki>(); panel && panel->Visible())
+        placePanel(*panel);
+    if (GameState != QStringLiteral("select"))
+        return;
+    frmMain* figure = loadedForm<frmMain>();
+    if (figure == nullptr || !figure->Visible())
+        return;
+    PlaceFigure();
+    if (frmTalk* balloon = loadedForm<frmTalk>(); balloon && balloon->Visible())
+        placeBalloon(*figure, *balloon);
+}
+
+} // namespace game

@@ -1,0 +1,49 @@
+#include "platform/forms/DisplayCheck.h"
+
+#if defined(ZIVO_HAVE_XCB)
+#include <xcb/xcb.h>
+#endif
+
+namespace forms {
+
+QString DefaultPlatform() {
+#if defined(Q_OS_LINUX)
+    return QStringLiteral("xcb");
+#else
+    return QString();
+#endif
+}
+
+QString DisplayProblem(const QString& platform, const QString& display) {
+#if defined(ZIVO_HAVE_XCB)
+    QString chosen = platform;
+    if (chosen.isEmpty())
+        chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (chosen.isEmpty())
+        chosen = DefaultPlatform();
+    // "xcb:option=value" names the platform before the colon.
+    if (chosen.section(QLatin1Char(':'), 0, 0) != QStringLiteral("xcb"))
+        return QString();
+
+    const QString why =
+        QStringLiteral("zivo needs an X11 display (on a Wayland desktop: XWayland), "
+                       "because it places its windows itself");
+    const QString name = display.isEmpty() ? qEnvironmentVariable("DISPLAY") : display;
+    if (name.isEmpty())
+        return QStringLiteral("zivo: no X11 display: DISPLAY is not set; ") + why +
+               QLatin1Char('.');
+    // Qt's X11 platform aborts when it cannot connect; trying first lets the program say why.
+    xcb_connection_t* connection = xcb_connect(name.toLocal8Bit().constData(), nullptr);
+    const bool failed = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    if (failed)
+        return QStringLiteral("zivo: cannot open the X11 display \"") + name +
+               QStringLiteral("\"; ") + why + QLatin1Char('.');
+#else
+    Q_UNUSED(platform);
+    Q_UNUSED(display);
+#endif
+    return QString();
+}
+
+} // namespace forms

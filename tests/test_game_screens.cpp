@@ -1,0 +1,252 @@
+// The game on screens that do not start at the desktop's corner, and on a screen that changes
+// while the game runs: the primary screen's measures come from a stand-in that each test sets.
+
+#include "tests/support/GameHarness.h"
+
+#include "game/frmCount.h"
+#include "game/frmMain.h"
+#include "game/frmMaki.h"
+#include "game/frmTalk.h"
+#include "game/modFunction.h"
+
+#include "rgn/mod_RGN_UserFunction.h"
+
+#include "platform/forms/Screen.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+using forms::Screen::Area;
+using testing_support::GameHarness;
+
+namespace {
+
+// Pixel sizes of the windows: figure and smoke 32 x 38, panel 160 x 53, digit 26 x 27.
+constexpr int FigureWidth = 32;
+constexpr int FigureHeight = 38;
+constexpr int PanelWidth = 160;
+constexpr int PanelHeight = 53;
+constexpr int DigitWidth = 26;
+constexpr int DigitHeight = 27;
+
+// Where each window must stand on a screen, by the game's formulas in pixels (15 twips each).
+struct Places {
+    explicit Places(const Area& area) : screen(area.geometry) {
+        taskbarTop = area.workArea.bottom() + 1 - screen.top(); // from the screen's top
+    }
+    // The centring rule in twips, then whole pixels from the screen's left edge.
+    int centred(int width) const {
+        return screen.left() + (screen.width() * 15 - width * 15) / 2 / 15;
+    }
+    QRect figure() const {
+        return {centred(FigureWidth), screen.top() + taskbarTop - FigureHeight + 1, FigureWidth,
+                FigureHeight};
+    }
+    QRect panel() const {
+        return {centred(PanelWidth),
+                screen.top() + taskbarTop - PanelHeight - DigitHeight - FigureHeight, PanelWidth,
+                PanelHeight};
+    }
+    QRect digit() const {
+        return {centred(DigitWidth), screen.top() + taskbarTop - DigitHeight - FigureHeight,
+                DigitWidth, DigitHeight};
+    }
+    QRect stage() const { return {screen.topLeft(), QSize(screen.width(), taskbarTop)}; }
+    // The row of ten slots, in the stage's own coordinates.
+    QRect lineUpRow() const {
+        const int left = (screen.width() * 15 - 10 * FigureWidth * 15) / 2 / 15;
+        return {left, taskbarTop - FigureHeight + 1, 10 * FigureWidth, FigureHeight};
+    }
+
+    QRect screen;
+    int taskbarTop;
+};
+
+QRect geometryOf(const forms::Form& form) {
+    return form.geometry();
+}
+
+// The balloon's lower-left corner stands on the figure's top-right corner.
+void expectBalloonOnFigure(const QRect& figure) {
+    const QRect balloon = geometryOf(forms::Load<game::frmTalk>());
+    EXPECT_EQ(balloon.left(), figure.right() + 1);
+    EXPECT_EQ(balloon.bottom() + 1, figure.top());
+}
+
+class ScreenStandIn : public testing::Test {
+protected:
+    ScreenStandIn() {
+        forms::Screen::SetAreaSource([this] { return area; });
+    }
+    ~ScreenStandIn() override { forms::Screen::SetAreaSource({}); }
+
+    bool runUntilState(const char* state) {
+        return harness.runUntil([&] { return game::GameState == QLatin1String(state); });
+    }
+
+    std::optional<Area> area = Area{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)};
+    GameHarness harness;
+};
+
+struct ScreenCase {
+    const char* name;
+    QRect geometry;
+    QRect workArea;
+};
+void PrintTo(const ScreenCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ScreenLayout : public ScreenStandIn, public testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ScreenLayout, EveryWindowStandsOnThePrimaryScreensTaskbar) {
+    area = Area{GetParam().geometry, GetParam().workArea};
+    const Places places(*area);
+    harness.level.reset();
+    harness.startUp();
+    ASSERT_TRUE(runUntilState("select"));
+
+    EXPECT_EQ(geometryOf(forms::Load<game::frmMain>()), places.figure());
+    EXPECT_EQ(geometryOf(forms::Load<game::frmMaki>()), places.panel());
+    expectBalloonOnFigure(places.figure());
+
+    // A level: the puff, then the first line-up on the stage and the digit above it.
+    game::GameLevel = QStringLiteral("0");
+    game::GameState = QStringLiteral("mstart");
+    ASSERT_TRUE(runUntilState("game"));
+    const game::frmMain& stage = forms::Load<game::frmMain>();
+    EXPECT_EQ(geometryOf(stage), places.stage());
+    EXPECT_EQ(game::LineUpX, places.lineUpRow().left() * 15);
+    EXPECT_EQ(game::LineUpY, places.lineUpRow().top() * 15);
+    EXPECT_FALSE(stage.mask().isEmpty());
+    EXPECT_TRUE(places.lineUpRow().contains(stage.mask().boundingRect()));
+    EXPECT_EQ(geometryOf(forms::Load<game::frmCount>()), places.digit());
+    EXPECT_EQ(geometryOf(forms::Load<game::frmMaki>()), places.panel());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrangements, ScreenLayout,
+    testing::Values(
+        ScreenCase{"AtTheOriginTaskbarBelow", {0, 0, 1366, 768}, {0, 0, 1366, 728}},
+        ScreenCase{"RightOfAnotherTaskbarBelow", {1920, 0, 1280, 1024}, {1920, 0, 1280, 994}},
+        ScreenCase{"LeftOfAnotherTaskbarBelow", {-1366, 0, 1366, 768}, {-1366, 0, 1366, 738}},
+        ScreenCase{"BelowAnotherTaskbarBelow", {0, 1080, 1920, 1080}, {0, 1080, 1920, 1040}},
+        ScreenCase{"AtTheOriginTaskbarAbove", {0, 0, 1920, 1080}, {0, 32, 1920, 1048}},
+        ScreenCase{"BelowAnotherTaskbarAbove", {0, 1080, 1600, 900}, {0, 1110, 1600, 870}},
+        ScreenCase{"LeftOfAnotherTaskbarOnTheLeft", {-1366, 0, 1366, 768}, {-1306, 0, 1306, 768}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenStandIn, WhileWaitingForALevelTheStandingWindowsFollowTheScreenAtTheNextPass) {
+    harness.level.reset();
+    harness.startUp();
+    ASSERT_TRUE(runUntilState("select"));
+    const QRegion figureShape = forms::Load<game::frmMain>().mask();
+    const QRect balloonBefore = geometryOf(forms::Load<game::frmTalk>());
+
+    // A panel 40 pixels high appears at the bottom; then the primary screen becomes another one.
+    const Area changes[] = {Area{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 688)},
+                            Area{QRect(1920, 200, 1024, 768), QRect(1920, 200, 1024, 740)}};
+    for (const Area& changed : changes) {
+        area = changed;
+        game::RunOnePass();
+        const Places places(changed);
+        EXPECT_EQ(geometryOf(forms::Load<game::frmMain>()), places.figure());
+        EXPECT_EQ(geometryOf(forms::Load<game::frmMaki>()), places.panel());
+        expectBalloonOnFigure(places.figure());
+        // Nothing else: the same state, the same shapes and sizes, no digit.
+        EXPECT_EQ(game::GameState, QStringLiteral("select"));
+        EXPECT_EQ(forms::Load<game::frmMain>().mask(), figureShape);
+        EXPECT_EQ(geometryOf(forms::Load<game::frmTalk>()).size(), balloonBefore.size());
+        EXPECT_TRUE(forms::Load<game::frmTalk>().isVisible());
+        EXPECT_TRUE(forms::Load<game::frmMaki>().Command1->isVisible());
+        EXPECT_FALSE(forms::Load<game::frmCount>().isVisible());
+    }
+}
+
+TEST_F(ScreenStandIn, DuringAGameTheLineUpAndDigitMoveFromTheNextQuestion) {
+    const Area before = *area;
+    // The primary screen becomes the one on the right, with a taller taskbar.
+    const Area after{QRect(1920, 0, 1366, 768), QRect(1920, 0, 1366, 700)};
+    const Places oldPlaces(before);
+    const Places newPlaces(after);
+
+    struct Seen {
+        int question;
+        QString state;
+        QRect stage, digit, panel;
+    };
+    std::vector<Seen> seen;
+    bool changed = false;
+    harness.onEvents = [&] {
+        if (!changed && game::GameState == QStringLiteral("game") && game::Countdown == 3) {
+            area = after;
+            changed = true;
+        }
+        if (!changed || !forms::IsLoaded<game::frmCount>())
+            return;
+        seen.push_back({game::QuestionNo, game::GameState, geometryOf(forms::Load<game::frmMain>()),
+                        geometryOf(forms::Load<game::frmCount>()),
+                        geometryOf(forms::Load<game::frmMaki>())});
+    };
+    harness.level = 1;
+    harness.startUp();
+    ASSERT_TRUE(harness.runUntil([] { return game::QuestionNo == 1 && game::Countdown == 2; }));
+    ASSERT_TRUE(changed);
+
+    bool panelMoved = false;
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(testing::Message()
+                     << "question " << s.question << " in " << s.state.toStdString());
+        if (s.question == 0 && s.state == QStringLiteral("game")) {
+            EXPECT_EQ(s.stage, oldPlaces.stage());
+            EXPECT_EQ(s.digit, oldPlaces.digit());
+        } else if (s.question == 1 && s.state == QStringLiteral("game")) {
+            EXPECT_EQ(s.stage, newPlaces.stage());
+            EXPECT_EQ(s.digit, newPlaces.digit());
+        }
+        panelMoved = panelMoved || s.panel == newPlaces.panel();
+        if (panelMoved) {
+            EXPECT_EQ(s.panel, newPlaces.panel());
+        }
+    }
+    // The panel moved at the pass after the change, within the first question's countdown.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().panel, oldPlaces.panel());
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const Seen& s) {
+        return s.question == 0 && s.state == QStringLiteral("game") && s.panel == newPlaces.panel();
+    }));
+    EXPECT_EQ(game::LineUpY, newPlaces.lineUpRow().top() * 15);
+    EXPECT_EQ(game::RightAnswers, 1);
+}
+
+TEST_F(ScreenStandIn, APrimaryScreenThatGoesAwayLeavesTheWindowsUntilANewOneComes) {
+    harness.level.reset();
+    harness.startUp();
+    ASSERT_TRUE(runUntilState("select"));
+    const QRect figureBefore = geometryOf(forms::Load<game::frmMain>());
+
+    area.reset();
+    for (int pass = 0; pass < 3; ++pass)
+        game::RunOnePass();
+    EXPECT_EQ(geometryOf(forms::Load<game::frmMain>()), figureBefore);
+    EXPECT_EQ(rgn::GetTaskbarTop(), 728 * 15);
+
+    area = Area{QRect(-1280, 0, 1280, 1024), QRect(-1280, 0, 1280, 984)};
+    game::RunOnePass();
+    const Places places(*area);
+    EXPECT_EQ(geometryOf(forms::Load<game::frmMain>()), places.figure());
+    EXPECT_EQ(geometryOf(forms::Load<game::frmMaki>()), places.panel());
+
+    // A whole game on the new screen.
+    harness.level = 2;
+    harness.playGames();
+    EXPECT_EQ(game::RightAnswers, 10);
+    EXPECT_EQ(geometryOf(forms::Load<game::frmMain>()), places.figure());
+}
+
+} // namespace

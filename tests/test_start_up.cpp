@@ -1,0 +1,157 @@
+// The executable before the game begins: the command line, a display it cannot reach, and a
+// machine without Japanese fonts. Each case runs the built program as a person would from a
+// shell, without a display unless the case gives one.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+    bool crashed;
+    int exitCode;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+QProcessEnvironment WithoutDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+ProgramRun RunProgram(const QStringList& arguments, const QProcessEnvironment& environment) {
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZIVO_EXECUTABLE), arguments);
+    EXPECT_TRUE(program.waitForFinished(30000)) << "the program did not end";
+    return {program.exitStatus() != QProcess::NormalExit, program.exitCode(),
+            program.readAllStandardOutput().toStdString(),
+            program.readAllStandardError().toStdString()};
+}
+
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+struct CommandLineCase {
+    const char* name;
+    QStringList arguments;
+    const char* environmentDisplay; // DISPLAY for the run; nullptr leaves it unset
+    int exitCode;
+    const char* firstLineOfOutput; // of standard output when the exit code is 0, else of errors
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, EndsWithItsStatusAndFirstLine) {
+    const CommandLineCase& c = GetParam();
+    QProcessEnvironment environment = WithoutDisplay();
+    if (c.environmentDisplay != nullptr)
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.environmentDisplay));
+    const ProgramRun run = RunProgram(c.arguments, environment);
+    ASSERT_FALSE(run.crashed) << run.standardError;
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.standardError;
+    const std::string& output = c.exitCode == 0 ? run.standardOutput : run.standardError;
+    EXPECT_EQ(FirstLine(output), c.firstLineOfOutput) << output;
+    if (c.exitCode != 0) {
+        EXPECT_EQ(run.standardOutput, "") << "errors go to the error output only";
+    }
+}
+
+const char* const NoDisplay = "zivo: no X11 display: DISPLAY is not set; zivo needs an X11 display "
+                              "(on a Wayland desktop: XWayland), because it places its windows "
+                              "itself.";
+const char* const UnreachableDisplay =
+    "zivo: cannot open the X11 display \":4093\"; zivo needs an X11 display (on a Wayland "
+    "desktop: XWayland), because it places its windows itself.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    testing::Values(
+        CommandLineCase{"help", {"--help"}, nullptr, 0, "Usage: zivo [options]"},
+        CommandLineCase{"short_help", {"-h"}, nullptr, 0, "Usage: zivo [options]"},
+        CommandLineCase{"version", {"--version"}, nullptr, 0, "zivo 1.00"},
+        CommandLineCase{"qt_options_pass_through",
+                        {"-platform", "offscreen", "-reverse", "-style", "Fusion", "-style=Fusion",
+                         "--version"},
+                        nullptr,
+                        0,
+                        "zivo 1.00"},
+        CommandLineCase{
+            "unknown_option", {"--level=3"}, nullptr, 2, "zivo: Unknown option 'level'."},
+        CommandLineCase{"argument", {"easy"}, nullptr, 2, "zivo: Unexpected argument 'easy'."},
+        CommandLineCase{"qt_option_without_value",
+                        {"-display"},
+                        nullptr,
+                        2,
+                        "zivo: Missing value after '-display'."},
+        // Qt would ignore the value after an equals sign and start on another platform.
+        CommandLineCase{"qt_option_with_equals_sign",
+                        {"-platform=wayland"},
+                        nullptr,
+                        2,
+                        "zivo: Qt's option '-platform' takes its value as the next argument."},
+        CommandLineCase{"no_display", {}, nullptr, 1, NoDisplay},
+        CommandLineCase{"unreachable_display", {}, ":4093", 1, UnreachableDisplay},
+        CommandLineCase{"display_option_wins", {"-display", ":4093"}, ":0", 1, UnreachableDisplay},
+        // An explicit X11 platform gets the same check; no other platform is tried.
+        CommandLineCase{"chosen_x11_platform", {"-platform", "xcb"}, nullptr, 1, NoDisplay}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(CommandLine, UsageErrorsSayHowToGetHelp) {
+    const ProgramRun run = RunProgram({"--bogus"}, WithoutDisplay());
+    EXPECT_EQ(run.standardError, "zivo: Unknown option 'bogus'.\n"
+                                 "Usage: zivo [options]\n"
+                                 "Try 'zivo --help' for more information.\n");
+}
+
+TEST(CommandLine, HelpAllListsQtOptions) {
+    const ProgramRun run = RunProgram({"--help-all"}, WithoutDisplay());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.standardOutput.find("--display <name>"), std::string::npos) << run.standardOutput;
+    EXPECT_EQ(RunProgram({"--help"}, WithoutDisplay()).standardOutput.find("display"),
+              std::string::npos)
+        << "--help keeps to the program's own options";
+}
+
+// On a machine whose only fonts are Latin ones, the game says once which package to install,
+// then goes on (it is stopped here once it has said so).
+TEST(FontCheck, WithoutAJapaneseFontTheProgramNamesThePackage) {
+    QProcessEnvironment environment = WithoutDisplay();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(ZIVO_LATIN_FONTS_CONFIG));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setReadChannel(QProcess::StandardError);
+    program.start(QStringLiteral(ZIVO_EXECUTABLE), QStringList());
+    ASSERT_TRUE(program.waitForStarted(30000));
+    const std::string warning = "zivo: no installed font can show the game's Japanese texts";
+    std::string errors;
+    while (errors.find("Debian the package fonts-ipafont-gothic.\n") == std::string::npos &&
+           program.state() == QProcess::Running && program.waitForReadyRead(30000))
+        errors += program.readAllStandardError().toStdString();
+    const bool stillRunning = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished(30000);
+    errors += program.readAllStandardError().toStdString();
+    EXPECT_TRUE(stillRunning) << "the game goes on after the warning: " << errors;
+    // Qt may print its own notes first; the warning is one whole line.
+    const std::size_t at = errors.find(warning);
+    ASSERT_NE(at, std::string::npos) << errors;
+    EXPECT_TRUE(at == 0 || errors[at - 1] == '\n') << errors;
+    EXPECT_EQ(errors.find(warning, at + 1), std::string::npos) << "said once: " << errors;
+}
+
+} // namespace
