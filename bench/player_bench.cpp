@@ -6,10 +6,10 @@
 // ratio 2) it starts the reference program and then the game once per level, clicks the level,
 // lets the first question run, answers it and stops at the next question's line-up. It prints, per
 // screen: the time from exec to all three start-up windows mapped (game and reference), client
-// and X-server CPU per question (from one line-up's first step to the next question's), the line-up's
-// intervals between steps as the X server reports them (min, median, 95th percentile, max), the
-// gap between the line-up vanishing and the smoke appearing, and the resident memory at rest, while
-// waiting for the answer, and at its peak. It is a measuring program, not a test.
+// and X-server CPU per question (from one line-up's first step to the next question's), the
+// line-up's intervals between steps as the X server reports them (min, median, 95th percentile,
+// max), the gap between the line-up vanishing and the smoke appearing, and the resident memory at
+// rest, while waiting for the answer, and at its peak. It is a measuring program, not a test.
 
 #include "tests/x11/XSession.h"
 
@@ -176,9 +176,9 @@ private:
 std::vector<std::string> programEnvironment(const std::string& display, const Screen& screen,
                                             const std::filesystem::path& runtime) {
     // No session bus: each run would otherwise leave a bus launcher behind.
-    std::vector<std::string> environment = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
-                                            "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                                            "XDG_RUNTIME_DIR=" + runtime.string()};
+    std::vector<std::string> environment = {
+        "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
+        "DBUS_SESSION_BUS_ADDRESS=disabled:", "XDG_RUNTIME_DIR=" + runtime.string()};
     environment.insert(environment.end(), screen.environment.begin(), screen.environment.end());
     return environment;
 }
@@ -396,9 +396,10 @@ int main(int argc, char** argv) {
                     percentile(waiting, 0.5), percentile(peak, 1.0));
         std::printf("| CPU per question, client / X server | %.1f / %.1f ms |\n", mean(client),
                     mean(serverCpu));
-        std::printf("| line-up intervals min / median / p95 / max | %.1f / %.1f / %.1f / %.1f ms |\n",
-                    percentile(intervals, 0), percentile(intervals, 0.5),
-                    percentile(intervals, 0.95), percentile(intervals, 1));
+        std::printf(
+            "| line-up intervals min / median / p95 / max | %.1f / %.1f / %.1f / %.1f ms |\n",
+            percentile(intervals, 0), percentile(intervals, 0.5), percentile(intervals, 0.95),
+            percentile(intervals, 1));
         std::printf("| first interval of each line-up |");
         for (size_t i = 0; i < intervals.size(); i += 9)
             std::printf(" %.1f", intervals[i]);

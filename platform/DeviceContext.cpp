@@ -51,7 +51,8 @@ void DeviceContext::resize(QSize logicalSize, qreal devicePixelRatio, int dotsPe
     if (kept != storedArea_) {
         const QRect oldDevice = DeviceRect(storedArea_, ratio_);
         const QRect newDevice = DeviceRect(kept, ratio_);
-        stored_ = kept.isEmpty() ? QImage() : stored_.copy(newDevice.translated(-oldDevice.topLeft()));
+        stored_ =
+            kept.isEmpty() ? QImage() : stored_.copy(newDevice.translated(-oldDevice.topLeft()));
         storedArea_ = kept;
     }
     logicalSize_ = logicalSize;
@@ -196,7 +197,8 @@ void DeviceContext::copyFrom(const DeviceContext& source, const QRect& target, Q
         const int within = device - DeviceEdge(logicalPixel, ratio);
         const int from = logicalPixel + offsetLogical;
         const int first = DeviceEdge(from, fromRatio);
-        return std::pair<int, int>(from, first + std::min(within, DeviceEdge(from + 1, fromRatio) - first - 1));
+        return std::pair<int, int>(
+            from, first + std::min(within, DeviceEdge(from + 1, fromRatio) - first - 1));
     };
     if (offset.isNull() && sourceRatio == ratio_) {
         // Source and target share their device pixels: copy rows, with the source's background
@@ -224,8 +226,11 @@ void DeviceContext::copyFrom(const DeviceContext& source, const QRect& target, Q
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             const auto [logicalY, sourceY] = sourcePixel(y, offset.y(), ratio_, sourceRatio);
             QRgb* to = row(stored_, y - origin.y()) - origin.x();
-            const bool rowStored = sourceY >= sourceStored.top() && sourceY <= sourceStored.bottom();
-            const QRgb* from = rowStored ? row(source.stored_, sourceY - sourceStored.top()) - sourceStored.left() : nullptr;
+            const bool rowStored =
+                sourceY >= sourceStored.top() && sourceY <= sourceStored.bottom();
+            const QRgb* from =
+                rowStored ? row(source.stored_, sourceY - sourceStored.top()) - sourceStored.left()
+                          : nullptr;
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 const auto [logicalX, sourceX] = sourcePixel(x, offset.x(), ratio_, sourceRatio);
                 if (!sourceSurface.contains(logicalX, logicalY))
@@ -249,7 +254,8 @@ void DeviceContext::fillRegion(const QRegion& area, QColor colour) {
     const QRgb solid = colour.rgb();
     for (const QRect& rect : device)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
-            std::fill_n(row(stored_, y - origin.y()) + (rect.left() - origin.x()), rect.width(), solid);
+            std::fill_n(row(stored_, y - origin.y()) + (rect.left() - origin.x()), rect.width(),
+                        solid);
     touched(logical);
 }
 
@@ -286,9 +292,9 @@ void DeviceContext::paintOnto(QPainter& painter, const QRegion& area) const {
     painter.setWorldTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_), true);
     const QRect storedDevice = DeviceRect(storedArea_, ratio_);
     QRegion device;
-    for (const QRect& rect : area & QRegion(surface()))
+    for (const QRect& rect : area& QRegion(surface()))
         device += deviceArea(rect);
-    for (const QRect& rect : device & storedDevice)
+    for (const QRect& rect : device& storedDevice)
         painter.drawImage(rect.topLeft(), stored_, rect.translated(-storedDevice.topLeft()));
     for (const QRect& rect : device - storedDevice)
         painter.fillRect(rect, clearedColour_);

@@ -45,9 +45,9 @@ protected:
         rgn::EnsureRegionData();
         const int bottom = rgn::GetTaskbarTop() / 15;
         for (int slot = 0; slot < Slots; ++slot)
-            places.push_back(QPoint((3840 - Slots * FigureSize.width()) / 2 +
-                                       slot * FigureSize.width(),
-                                   bottom - FigureSize.height() + 1));
+            places.push_back(
+                QPoint((3840 - Slots * FigureSize.width()) / 2 + slot * FigureSize.width(),
+                       bottom - FigureSize.height() + 1));
     }
     void Add(int pictureNumber, QPoint at) {
         rgn::AddRGNStagePicture(pictureNumber, stage, float(at.x() * 15), float(at.y() * 15));

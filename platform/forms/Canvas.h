@@ -78,7 +78,9 @@ protected:
     virtual void place(const QRect& pixels);
     void resizeSurface();
     // Paints the persistent image over a logical area (device pixels at the surface's ratio).
-    void paintSurface(QPainter& painter, const QRegion& area) const { context_.paintOnto(painter, area); }
+    void paintSurface(QPainter& painter, const QRegion& area) const {
+        context_.paintOnto(painter, area);
+    }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -12,10 +12,10 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
-#include <QWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>

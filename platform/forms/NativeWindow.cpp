@@ -30,8 +30,8 @@ const TaskbarAtoms& taskbarAtoms(xcb_connection_t* connection) {
                                      "_NET_WM_STATE_SKIP_PAGER"};
         xcb_intern_atom_cookie_t cookies[3];
         for (int i = 0; i < 3; ++i)
-            cookies[i] = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(names[i])),
-                                         names[i]);
+            cookies[i] =
+                xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(names[i])), names[i]);
         xcb_atom_t found[3] = {XCB_ATOM_NONE, XCB_ATOM_NONE, XCB_ATOM_NONE};
         for (int i = 0; i < 3; ++i) {
             xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);

@@ -40,7 +40,8 @@ bool samePixels(const QRegion& inside, const QImage& pixels, QPoint pixelsOrigin
                 const QImage& picture, QPoint pictureOrigin) {
     for (const QRect& r : inside)
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            const QRgb* seen = reinterpret_cast<const QRgb*>(pixels.constScanLine(y - pixelsOrigin.y()));
+            const QRgb* seen =
+                reinterpret_cast<const QRgb*>(pixels.constScanLine(y - pixelsOrigin.y()));
             const QRgb* want =
                 reinterpret_cast<const QRgb*>(picture.constScanLine(y - pictureOrigin.y()));
             for (int x = r.left(); x <= r.right(); ++x)
@@ -53,8 +54,8 @@ bool samePixels(const QRegion& inside, const QImage& pixels, QPoint pixelsOrigin
 std::string describe(const QRegion& shape) {
     std::ostringstream text;
     const QRect box = shape.boundingRect();
-    text << area(shape) << " pixels in (" << box.left() << ", " << box.top() << ") "
-         << box.width() << "x" << box.height();
+    text << area(shape) << " pixels in (" << box.left() << ", " << box.top() << ") " << box.width()
+         << "x" << box.height();
     return text.str();
 }
 
@@ -183,17 +184,18 @@ void FrameRecorder::Sample() {
                 const QRect box = window.shape.boundingRect();
                 if (!window.ours || box.isEmpty())
                     continue;
-                images.emplace_back(&window, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                                                           root_, std::int16_t(box.x()),
-                                                           std::int16_t(box.y()),
-                                                           std::uint16_t(box.width()),
-                                                           std::uint16_t(box.height()), ~0u));
+                images.emplace_back(&window,
+                                    xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_,
+                                                  std::int16_t(box.x()), std::int16_t(box.y()),
+                                                  std::uint16_t(box.width()),
+                                                  std::uint16_t(box.height()), ~0u));
             }
             for (auto& [window, cookie] : images) {
                 Reply<xcb_get_image_reply_t> image(
                     xcb_get_image_reply(connection_, cookie, nullptr));
                 const QRect box = window->shape.boundingRect();
-                if (!image || xcb_get_image_data_length(image.get()) < box.width() * box.height() * 4)
+                if (!image ||
+                    xcb_get_image_data_length(image.get()) < box.width() * box.height() * 4)
                     continue;
                 window->pixels = QImage(xcb_get_image_data(image.get()), box.width(), box.height(),
                                         QImage::Format_RGB32)
@@ -205,9 +207,9 @@ void FrameRecorder::Sample() {
     xcb_flush(connection_);
     ++samples_;
 
-    const double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                                start_)
-                          .count();
+    const double at =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
+            .count();
     for (size_t i = 0; i < seen.size(); ++i) {
         const Seen& window = seen[i];
         if (!window.ours || window.pixels.isNull())
@@ -222,8 +224,8 @@ void FrameRecorder::Sample() {
         if (!pictures.empty())
             ++record.whole;
         else if (record.mixedFrames.size() < 8)
-            record.mixedFrames.push_back("at " + std::to_string(int(at)) + " ms: " +
-                                         describe(window.shape));
+            record.mixedFrames.push_back("at " + std::to_string(int(at)) +
+                                         " ms: " + describe(window.shape));
         if (pictures.empty())
             ++record.mixed;
         QCryptographicHash hash(QCryptographicHash::Sha1);

@@ -32,8 +32,9 @@ constexpr int QuestionsPerGame = 10;
 
 bool click(const std::string& display, QPoint at, const std::filesystem::path& log,
            const std::vector<std::string>& then = {}) {
-    std::vector<std::string> arguments = {"xdotool", "mousemove", "--sync", std::to_string(at.x()),
-                                          std::to_string(at.y()), "click", "1"};
+    std::vector<std::string> arguments = {
+        "xdotool", "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()),
+        "click",   "1"};
     arguments.insert(arguments.end(), then.begin(), then.end());
     return RunToEnd(arguments, {"DISPLAY=" + display}, log, std::chrono::seconds(20));
 }
@@ -57,7 +58,8 @@ int playLevel(const std::string& game, int level) {
     ChildProcess process;
     if (!process.Start({(work / "zivo").string()},
                        {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb",
-                        "XDG_RUNTIME_DIR=" + runtime.string(), "DBUS_SESSION_BUS_ADDRESS=disabled:"},
+                        "XDG_RUNTIME_DIR=" + runtime.string(),
+                        "DBUS_SESSION_BUS_ADDRESS=disabled:"},
                        work / "zivo.log"))
         return 2;
     std::set<xcb_window_t> startUp;
