@@ -122,8 +122,9 @@ int playLevel(const std::string& game, int level) {
         recorder.Sample();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::printf("## level %d: %d rows of smoke seen (%d questions)\n%s\n", level, smokeRows,
-                smokeRows / 2, recorder.Report().c_str());
+    std::printf("## level %d: %d rows of smoke seen\n%s\n", level, smokeRows,
+                recorder.Report().c_str());
+    std::fflush(stdout);
     process.Stop();
     server.Stop();
     std::filesystem::remove_all(work);
