@@ -70,12 +70,7 @@ echo "play: private X server on $DISPLAY"
 if command -v icewm >/dev/null 2>&1; then
     # Window titles in a Japanese face, so the About box's title reads.
     mkdir -p "$work/icewm"
-    cat >"$work/icewm/preferences" <<'PREFS'
-TitleFontNameXft="IPAPGothic:size=10:bold"
-MenuFontNameXft="IPAPGothic:size=10"
-NormalTaskBarFontNameXft="IPAPGothic:size=9"
-ActiveTaskBarFontNameXft="IPAPGothic:size=9:bold"
-PREFS
+    cp "$root/scripts/icewm/preferences" "$work/icewm/preferences"
     ICEWM_PRIVCFG="$work/icewm" setsid icewm >"$work/icewm.log" 2>&1 &
     manager_pid=$!
     # The figure stands on the work area's bottom edge: wait until the taskbar has reserved its

@@ -57,12 +57,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 # IceWM with a Japanese face for its taskbar, as scripts/play.sh sets it up.
 mkdir -p "$work/icewm"
-cat >"$work/icewm/preferences" <<'PREFS'
-TitleFontNameXft="IPAPGothic:size=10:bold"
-MenuFontNameXft="IPAPGothic:size=10"
-NormalTaskBarFontNameXft="IPAPGothic:size=9"
-ActiveTaskBarFontNameXft="IPAPGothic:size=9:bold"
-PREFS
+cp "$root/scripts/icewm/preferences" "$work/icewm/preferences"
 ICEWM_PRIVCFG="$work/icewm" icewm >"$work/icewm.log" 2>&1 &
 manager_pid=$!
 # A plain desktop of its own colour instead of the theme's wallpaper (or a black screen, on
