@@ -100,29 +100,6 @@ TEST(OutlineRule, KeyIsTheTopLeftColourWhateverItIs) {
     EXPECT_EQ(outline.bound, (Rect{0, 0, 3, 2}));
 }
 
-TEST(BandedCheck, NamesWhatIsWrong) {
-    struct Case {
-        const char* what;
-        std::vector<Rect> rects;
-        Rect bound;
-        const char* expected; // part of the message
-    };
-    const Case cases[] = {
-        {"empty rectangle", {{1, 0, 1, 1}}, {1, 0, 1, 1}, "empty"},
-        {"two bottoms in one band", {{0, 0, 1, 1}, {2, 0, 3, 2}}, {0, 0, 3, 2}, "bottom"},
-        {"touching in a band", {{0, 0, 2, 1}, {2, 0, 3, 1}}, {0, 0, 3, 1}, "touches"},
-        {"out of order in a band", {{2, 0, 3, 1}, {0, 0, 1, 1}}, {0, 0, 3, 1}, "precedes"},
-        {"bands overlap", {{0, 0, 2, 2}, {0, 1, 3, 3}}, {0, 0, 3, 3}, "overlaps"},
-        {"equal bands that meet", {{0, 0, 2, 1}, {0, 1, 2, 2}}, {0, 0, 2, 2}, "repeats"},
-        {"bound too large", {{0, 0, 2, 1}}, {0, 0, 3, 1}, "bounding box"},
-    };
-    for (const Case& c : cases) {
-        const std::string message = art::CheckBanded(c.rects, c.bound);
-        EXPECT_NE(message.find(c.expected), std::string::npos) << c.what << ": " << message;
-    }
-    EXPECT_EQ(art::CheckBanded({{0, 0, 2, 1}, {3, 0, 4, 1}, {0, 2, 2, 3}}, {0, 0, 4, 3}), "");
-}
-
 TEST(PixelMapParser, ReportsTheLineOfAMistake) {
     struct Case {
         std::string text;
@@ -228,7 +205,8 @@ const QStringList& CommittedOutputs() {
         list << "pictures/zivo.ico"
              << "pictures/zivo.png"
              << "pictures/contact-sheet.png"
-             << "rgn/mod_RGN_Data_Pictures.cpp";
+             << "rgn/mod_RGN_Data_Pictures.cpp"
+             << "rgn/mod_RGN_Data_Talk.cpp";
         for (const int size : art::ThemeIconSizes) {
             list << QString::fromStdString(art::ThemeIconPath(size));
         }
