@@ -170,6 +170,16 @@ CheckResult TraceAndCheck(const Sources& sources, const std::set<int>& explain) 
     CheckResult result;
     CheckPictures(sources, explain, result);
     CheckBalloon(sources, explain, result);
+    for (const RecordSource& picture : result.pictures) {
+        result.fitsStores =
+            result.fitsStores && picture.number < catalogue::PictureRecordCount &&
+            picture.outline.rects.size() <= std::size_t(catalogue::PictureRecordRects);
+    }
+    for (const RecordSource& piece : result.talkPieces) {
+        const int index = piece.number - catalogue::TalkPieceBase;
+        result.fitsStores = result.fitsStores && index >= 0 && index < catalogue::TalkRecordCount &&
+                            piece.outline.rects.size() <= std::size_t(catalogue::TalkRecordRects);
+    }
     return result;
 }
 

@@ -18,6 +18,9 @@ struct CheckResult {
     std::vector<RecordSource> talkPieces; // by piece number
     std::string report;                   // what misses, with the bands of what misses
     bool allMatch = true;
+    // False when a record would not fit its store, or a piece is not one of the store's: the
+    // generated sources would then write past the stores, so the tool writes nothing.
+    bool fitsStores = true;
 };
 
 // `explain` names pictures or pieces whose bands are reported even when they match.

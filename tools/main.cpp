@@ -11,9 +11,10 @@
 //
 // The tool reads every map, traces and checks every outline, makes the output files, and then
 // writes them or compares them with the repository. A picture that misses its catalogue row is
-// reported with its numbers and its bands. The exit status is 0 when everything matches (and,
-// with --check, every file is up to date), 1 when something does not, 2 for unreadable input,
-// an output that cannot be written, or bad usage.
+// reported with its numbers and its bands; the files are still written, so that the pictures can
+// be looked at while drawing to the numbers, unless a record would not fit its store. The exit
+// status is 0 when everything matches (and, with --check, every file is up to date), 1 when
+// something does not, 2 for unreadable input, an output that cannot be written, or bad usage.
 
 #include "tools/Checks.h"
 #include "tools/Outputs.h"
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
     const art::CheckResult traced = art::TraceAndCheck(read.sources, options.explain);
     std::cout << traced.report;
 
+    if (!traced.fitsStores) {
+        std::cout << "nothing written or compared: a record does not fit its store\n";
+        return 1;
+    }
     const art::Outputs outputs = art::MakeOutputs(read.sources, traced);
     if (options.check) {
         const std::string stale = art::CompareOutputs(options.root, outputs);
