@@ -140,7 +140,7 @@ void CheckBalloon(const Sources& sources, const std::set<int>& explain, CheckRes
                       {source.end.outlinePiece, OutlineOfColour(source.map, black)}};
         for (const auto& [piece, outline] : traced) {
             std::string problems;
-            if (key == black) {
+            if (key == black && piece == source.end.outlinePiece) {
                 problems += "  the key colour (top-left pixel) is black, the outline's colour\n";
             }
             problems += RecordProblems(outline, catalogue::TalkRecordRects);
