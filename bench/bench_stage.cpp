@@ -1,5 +1,7 @@
-// One frame of the line-up (ten figures added to a stage and the stage shown) and one frame of
-// the row of smoke (ten puffs and a show), on screens of 1920 x 1080 and 3840 x 2160 pixels.
+// One frame of the line-up (ten figures added to a stage and the stage shown), one frame of the
+// row of smoke (ten puffs and a show), and a whole row of smoke as the game plays it (a new form
+// made a stage, shown and painted for the first time, five frames, unloaded and deleted), on
+// screens of 1920 x 1080 and 3840 x 2160 pixels.
 //
 // A screen's size is fixed when the application object is made, so the program runs itself once
 // per size: each run gets Qt's offscreen platform with a configuration file that describes one
@@ -16,6 +18,7 @@
 
 #include "platform/Rounding.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Process.h"
 #include "platform/forms/Screen.h"
@@ -100,6 +103,28 @@ void SmokeFrame(benchmark::State& state) {
     }
 }
 
+// What the game does for a row of smoke, from loading its form to deleting it.
+void SmokeRow(benchmark::State& state) {
+    const SlotRow row = GameSlots();
+    const auto addRow = [&](forms::Form& smoke, int picture) {
+        for (int slot = 0; slot < Slots; ++slot)
+            rgn::AddRGNStagePicture(picture, smoke, row.left + float(slot) * row.width, row.top);
+    };
+    for (auto _ : state) {
+        auto* smoke = new forms::Form(QStringLiteral("frmBenchSmoke"));
+        rgn::MakeRGNStage(*smoke, 1);
+        addRow(*smoke, FirstSmoke);
+        rgn::ShowRGNStage(*smoke);
+        smoke->Show();
+        for (int frame = 0; frame < SmokeFrames; ++frame) {
+            addRow(*smoke, FirstSmoke + frame);
+            rgn::ShowRGNStage(*smoke);
+        }
+        smoke->Unload();
+        forms::DoEvents();
+    }
+}
+
 // The offscreen platform warns at every shape and every raise that it cannot show them.
 QtMessageHandler defaultHandler = nullptr;
 void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -142,10 +167,12 @@ int runOneScreen(int argc, char** argv, const QString& size) {
     }
 
     const std::string suffix = "/" + size.toStdString();
-    benchmark::RegisterBenchmark(("LineUpFrame" + suffix).c_str(), LineUpFrame)
+    const auto name = [&](std::string base) { return base.append(suffix); };
+    benchmark::RegisterBenchmark(name("LineUpFrame").c_str(), LineUpFrame)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("SmokeFrame" + suffix).c_str(), SmokeFrame)
+    benchmark::RegisterBenchmark(name("SmokeFrame").c_str(), SmokeFrame)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(name("SmokeRow").c_str(), SmokeRow)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -4,6 +4,8 @@ namespace game {
 
 // The design size; the engine gives the window its real size before it is first shown.
 frmKemu::frmKemu() : Form(QStringLiteral("frmKemu")) {
+    SetAccessibleRole(forms::AccessibleRole::Picture);
+    setAccessibleName(QStringLiteral("煙"));
     Move(0, 0, 4680, 3090);
 }
 

@@ -4,6 +4,8 @@ namespace game {
 
 // The design size; the engine gives the window its real size before it is first shown.
 frmMain::frmMain() : Form(QStringLiteral("frmMain")) {
+    SetAccessibleRole(forms::AccessibleRole::Picture);
+    setAccessibleName(QStringLiteral("忍者"));
     Move(240, 1575, 6600, 11985);
 }
 

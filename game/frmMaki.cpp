@@ -4,16 +4,37 @@
 #include "game/modFunction.h"
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/Fonts.h"
+#include "platform/forms/KeyboardFocus.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <array>
+
 namespace game {
+
+namespace {
+
+// Where the keyboard opens the menu: the scroll's left edge under the strip of the controls.
+constexpr float KeyboardMenuX = 360;
+constexpr float KeyboardMenuY = 615;
+
+bool isMenuKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Menu ||
+           (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+}
+
+} // namespace
 
 frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     Move(0, 0, 4680, 3090);
+    setAccessibleName(QStringLiteral("巻物"));
     const QFont font = forms::UiFont(9.0);
     // The answer prompt, " 回答", seven wide spaces and "人", must fit the text line with the list
     // between its words: the balloon's small size does.
@@ -55,14 +76,39 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
         control->setContextMenuPolicy(Qt::NoContextMenu);
         control->setFocusPolicy(Qt::NoFocus);
     }
-    Combo1->setFocusPolicy(Qt::ClickFocus);
     Label1->setFont(textLineFont);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    // The buttons and the list take focus by Tab and by click; the keyboard works them as
+    // eventFilter says.
+    const std::array<const char*, 3> levelNames = {"やさしい", "ふつう", "むずかしい"};
+    const std::array<QPushButton*, 3> buttons = {Command1, Command2, Command3};
+    // The style draws the focus frame in the highlight colour: the scroll's own dark cyan.
+    QPalette focusMark = Command1->palette();
+    focusMark.setColor(QPalette::Highlight, QColor(0, 128, 128));
+    for (int level = 0; level < 3; ++level) {
+        buttons[level]->setPalette(focusMark);
+        buttons[level]->setFocusPolicy(Qt::StrongFocus);
+        buttons[level]->setAccessibleDescription(QString::fromUtf8(levelNames[level]));
+        buttons[level]->installEventFilter(this);
+    }
+    Combo1->setFocusPolicy(Qt::StrongFocus);
+    Combo1->setAccessibleName(QStringLiteral("回答（人数）"));
+    Combo1->installEventFilter(this);
+    // On Linux a list is read by its current entry and named by the label that stands for it:
+    // the text line, which shows the answer prompt while the list is shown.
+    Label1->setBuddy(Combo1);
+
+    // Handlers run only where the game processes events, also when a control is worked by an
+    // assistive technology during a wait.
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { forms::RunHandler([this] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { forms::RunHandler([this] { Command2_Click(); }); });
+    connect(Command3, &QPushButton::clicked, this,
+            [this] { forms::RunHandler([this] { Command3_Click(); }); });
     // Every choice a person makes, also of the entry already shown, is an answer.
-    connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
+    connect(Combo1, &QComboBox::activated, this,
+            [this](int) { forms::RunHandler([this] { Combo1_Click(); }); });
 }
 
 void frmMaki::SelectAnswer(int index) {
@@ -89,13 +135,102 @@ void frmMaki::Combo1_Click() {
     GameState = QStringLiteral("check");
 }
 
+bool frmMaki::MenuAllowed() {
+    return GameState != QStringLiteral("init") && GameState != QStringLiteral("game");
+}
+
 void frmMaki::MouseDown(int button, int, float x, float y) {
-    if (button != forms::RightButton)
-        return;
-    // No menu while the line-up is built or the countdown runs.
-    if (GameState == QStringLiteral("init") || GameState == QStringLiteral("game"))
+    if (button != forms::RightButton || !MenuAllowed())
         return;
     forms::Load<frmMenu>().PopupMenu(*this, x, y);
+}
+
+void frmMaki::MenuKey() {
+    if (!MenuAllowed())
+        return;
+    forms::Load<frmMenu>().PopupMenu(*this, KeyboardMenuX, KeyboardMenuY);
+}
+
+void frmMaki::TakeFocusAtStart() {
+    if (focusTakenAtStart_)
+        return;
+    focusTakenAtStart_ = true;
+    forms::TakeKeyboardFocus(*this);
+}
+
+// Keys the focused control leaves alone come here, and the panel's own when nothing has focus.
+void frmMaki::keyPressEvent(QKeyEvent* event) {
+    if (isMenuKey(event)) {
+        event->accept();
+        MenuKey();
+        return;
+    }
+    Form::keyPressEvent(event);
+}
+
+// The keyboard's menu request is the Menu key itself, handled above; the mouse's is the press.
+void frmMaki::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+}
+
+bool frmMaki::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return Form::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (isMenuKey(key)) {
+        MenuKey();
+        return true;
+    }
+    if (watched == Combo1)
+        return answerListKey(key);
+    if (auto* button = qobject_cast<QPushButton*>(watched))
+        return levelButtonKey(button, key);
+    return false;
+}
+
+// The arrow keys move between 下 中 上 (round the end), Space and Enter choose.
+bool frmMaki::levelButtonKey(QPushButton* button, QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const std::array<QPushButton*, 3> buttons = {Command1, Command2, Command3};
+    const int index = int(std::find(buttons.begin(), buttons.end(), button) - buttons.begin());
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        buttons[(index + 2) % 3]->setFocus(Qt::BacktabFocusReason);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        buttons[(index + 1) % 3]->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        button->animateClick();
+        return true;
+    default:
+        return false; // Space is the button's own
+    }
+}
+
+// Closed, the list opens on Down, Up, Enter, Space, Alt+Down or F4 instead of stepping to
+// another entry, which would answer at once; open, its own keys move and Enter chooses.
+bool frmMaki::answerListKey(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_F4:
+        Combo1->showPopup();
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace game

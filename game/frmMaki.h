@@ -1,6 +1,6 @@
 #pragma once
 // The scroll-shaped panel: three level buttons, a text line and the answer list. A right-button
-// press on its bare surface opens the pop-up menu.
+// press on its bare surface, or the Menu key or Shift+F10, opens the pop-up menu.
 
 #include "platform/forms/Form.h"
 
@@ -30,8 +30,25 @@ public:
     void Command3_Click();
     void Combo1_Click();
 
+    // Whether the pop-up menu may open now: not while the line-up is built or the countdown runs.
+    static bool MenuAllowed();
+    // The Menu key or Shift+F10: the menu opens at the scroll, under the strip of the controls.
+    void MenuKey();
+
+    // The panel takes keyboard focus once, when the game starts; later only a click gives it.
+    void TakeFocusAtStart();
+
 protected:
     void MouseDown(int button, int shift, float x, float y) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool levelButtonKey(QPushButton* button, QKeyEvent* event);
+    bool answerListKey(QKeyEvent* event);
+
+    bool focusTakenAtStart_ = false;
 };
 
 } // namespace game

@@ -11,6 +11,7 @@
 #include "rgn/mod_RGN_UserFunction.h"
 
 #include "platform/forms/Events.h"
+#include "platform/forms/KeyboardFocus.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -46,6 +47,13 @@ void speak(const QString& text) {
     MakeRGNTalkWindow(window<frmTalk>(), text, figure.Left() + figure.Width(), figure.Top(), 0);
 }
 
+// The countdown digit shows the value, and says it to a screen reader.
+void showDigit(std::int32_t value) {
+    frmCount& digit = window<frmCount>();
+    MakeRGNWindow(value, digit, true);
+    digit.SetAccessibleText(QStringLiteral("残り%1秒").arg(value));
+}
+
 void StateMinit() {
     MakeRGNWindow(14, window<frmMain>(), true);
     MakeRGNWindow(11, window<frmMaki>(), true);
@@ -61,8 +69,11 @@ void StateMinit() {
     panel.Combo1->setVisible(false);
     panel.Label1->setText(QStringLiteral(" ・・・"));
 
+    figure.SetAccessibleText(QStringLiteral("忍者"));
     figure.Show();
     panel.Show();
+    panel.Command1->setFocus(Qt::OtherFocusReason);
+    panel.TakeFocusAtStart();
     speak(QStringLiteral("レベルを選ぶでござる。"));
     GameState = QStringLiteral("select");
 }
@@ -100,12 +111,13 @@ void StateInit() {
     window<frmMaki>().Label1->setText(QStringLiteral(" 第") + NumberText(QuestionNo + 1) +
                                       QStringLiteral(" 問"));
     MakeRGNStage(window<frmMain>(), 1);
+    window<frmMain>().SetAccessibleText(QStringLiteral("忍者の列"));
     window<frmMain>().SetVisible(true);
     BuildLineUp();
     PickQuestion();
 
     frmCount& digit = window<frmCount>();
-    MakeRGNWindow(5, digit, true);
+    showDigit(5);
     PlaceDigit();
     digit.Show();
     Countdown = 5;
@@ -126,6 +138,7 @@ void StateGame() {
         frmMaki& panel = window<frmMaki>();
         panel.Label1->setText(QStringLiteral(" 回答　　　　　　　人"));
         panel.Combo1->setVisible(true);
+        panel.Combo1->setFocus(Qt::OtherFocusReason);
         GameState = QStringLiteral("kaitou");
         return;
     }
@@ -134,7 +147,7 @@ void StateGame() {
     WaitMs(1000);
     forms::DoEvents();
     Countdown = Countdown - 1;
-    MakeRGNWindow(Countdown, window<frmCount>(), true);
+    showDigit(Countdown);
 }
 
 void StateKaitou() {
@@ -158,6 +171,7 @@ void StateOver() {
     ShowRate();
     WaitMs(1000);
     MakeRGNWindow(14, window<frmMain>(), true);
+    window<frmMain>().SetAccessibleText(QStringLiteral("忍者"));
     PlaceFigure();
     window<frmMain>().SetVisible(true);
     GiveVerdict();
@@ -178,6 +192,7 @@ void StartUp() {
         answers->addItem(NumberText(entry));
     // Adding to an empty list selects its first entry; the list starts with none chosen.
     answers->setCurrentIndex(-1);
+    forms::SetKeyboardHome(&window<frmMaki>());
     SeedRandomFromClock();
 }
 

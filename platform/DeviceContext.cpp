@@ -1,11 +1,28 @@
 #include "platform/DeviceContext.h"
 
+#include "platform/DevicePixels.h"
 #include "platform/HandleTable.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace win32 {
+namespace {
+
+QRgb* row(QImage& image, int y) {
+    return reinterpret_cast<QRgb*>(image.scanLine(y));
+}
+const QRgb* row(const QImage& image, int y) {
+    return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+}
+
+QImage opaquePixels(const QImage& picture) {
+    return picture.format() == QImage::Format_RGB32 ? picture
+                                                    : picture.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
 
 DeviceContext::DeviceContext() : handle_(detail::NewDeviceContext(this)) {}
 
@@ -13,53 +30,50 @@ DeviceContext::~DeviceContext() {
     detail::Release(handle_);
 }
 
+QSize DeviceContext::deviceSize() const {
+    return QSize(int(std::ceil(logicalSize_.width() * ratio_)),
+                 int(std::ceil(logicalSize_.height() * ratio_)));
+}
+
 void DeviceContext::resize(QSize logicalSize, qreal devicePixelRatio, int dotsPerInch,
                            QColor fillColour) {
     logicalSize = logicalSize.expandedTo(QSize(0, 0));
-    if (logicalSize == logicalSize_ && devicePixelRatio == image_.devicePixelRatio() &&
-        !image_.isNull())
+    if (logicalSize == logicalSize_ && devicePixelRatio == ratio_ && !metricsDevice_.isNull())
         return;
-    const QSize deviceSize(int(std::ceil(logicalSize.width() * devicePixelRatio)),
-                           int(std::ceil(logicalSize.height() * devicePixelRatio)));
-    QImage resized(deviceSize.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    resized.setDevicePixelRatio(devicePixelRatio);
-    const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
-    resized.setDotsPerMeterX(dotsPerMeter);
-    resized.setDotsPerMeterY(dotsPerMeter);
-    resized.fill(fillColour);
-    if (!image_.isNull() && image_.devicePixelRatio() == devicePixelRatio) {
-        QPainter painter(&resized);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), image_);
+    if (devicePixelRatio != ratio_) {
+        stored_ = QImage();
+        storedArea_ = QRect();
+    } else if (fillColour != clearedColour_ && !logicalSize_.isEmpty()) {
+        // What was there keeps its colour; only the new pixels take the new one.
+        store(surface() & QRect(QPoint(0, 0), logicalSize));
     }
-    const bool wasUniform = drawnSinceClear_.isEmpty() && clearedColour_ == fillColour;
-    image_ = resized;
+    const QRect kept = storedArea_ & QRect(QPoint(0, 0), logicalSize);
+    if (kept != storedArea_) {
+        const QRect oldDevice = DeviceRect(storedArea_, ratio_);
+        const QRect newDevice = DeviceRect(kept, ratio_);
+        stored_ =
+            kept.isEmpty() ? QImage() : stored_.copy(newDevice.translated(-oldDevice.topLeft()));
+        storedArea_ = kept;
+    }
     logicalSize_ = logicalSize;
-    if (!wasUniform)
-        drawnSinceClear_ = QRect(QPoint(0, 0), logicalSize_);
+    ratio_ = devicePixelRatio;
     clearedColour_ = fillColour;
-    if (changed)
-        changed(QRect(QPoint(0, 0), logicalSize_));
+    metricsDevice_ = QImage(1, 1, QImage::Format_RGB32);
+    metricsDevice_.setDevicePixelRatio(ratio_);
+    const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
+    metricsDevice_.setDotsPerMeterX(dotsPerMeter);
+    metricsDevice_.setDotsPerMeterY(dotsPerMeter);
+    touched(surface());
 }
 
 void DeviceContext::clear(QColor colour) {
-    if (image_.isNull())
+    if (colour == clearedColour_ && storedArea_.isEmpty())
         return;
-    const QRect all(QPoint(0, 0), logicalSize_);
-    if (colour != clearedColour_) {
-        image_.fill(colour);
-    } else if (!drawnSinceClear_.isEmpty()) {
-        QPainter painter(&image_);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(drawnSinceClear_, colour);
-    } else {
-        return;
-    }
-    const QRect touched = colour != clearedColour_ ? all : drawnSinceClear_;
+    const QRect area = colour == clearedColour_ ? storedArea_ : surface();
+    stored_ = QImage();
+    storedArea_ = QRect();
     clearedColour_ = colour;
-    drawnSinceClear_ = QRect();
-    if (changed)
-        changed(touched);
+    touched(area);
 }
 
 void DeviceContext::selectClip(const QRegion* region) {
@@ -69,40 +83,228 @@ void DeviceContext::selectClip(const QRegion* region) {
         clip_ = *region;
 }
 
-void DeviceContext::draw(const QRect& bounds, const std::function<void(QPainter&)>& drawing) {
-    if (image_.isNull())
-        return;
-    QRect touched = bounds & QRect(QPoint(0, 0), logicalSize_);
+QRegion DeviceContext::deviceClip(const QRect& logicalBounds) const {
+    QRegion area(logicalBounds & surface());
     if (clip_)
-        touched &= clip_->boundingRect();
-    if (touched.isEmpty())
-        return;
-    {
-        // Paint through a view of only the rows the drawing may change. A painter with a clip
-        // region keeps one entry per row of its device, so painting on the whole surface would
-        // make every clipped drawing cost as much as the surface is high.
-        const int ratio = int(image_.devicePixelRatio());
-        const int firstRow = touched.top() * ratio;
-        const int rowCount = std::min(touched.height() * ratio, image_.height() - firstRow);
-        QImage rows(image_.bits() + qsizetype(firstRow) * image_.bytesPerLine(), image_.width(),
-                    rowCount, image_.bytesPerLine(), image_.format());
-        rows.setDevicePixelRatio(image_.devicePixelRatio());
-        // Text drawn through the view takes the size it was measured at on the whole surface.
-        rows.setDotsPerMeterX(image_.dotsPerMeterX());
-        rows.setDotsPerMeterY(image_.dotsPerMeterY());
-        QPainter painter(&rows);
-        painter.translate(0, -touched.top());
-        if (clip_)
-            painter.setClipRegion(*clip_);
-        drawing(painter);
-    }
-    markDrawn(touched);
+        area &= *clip_;
+    return DeviceRegion(area, ratio_);
 }
 
-void DeviceContext::markDrawn(const QRect& bounds) {
-    drawnSinceClear_ |= bounds;
-    if (changed)
-        changed(bounds);
+void DeviceContext::store(const QRect& area) {
+    const QRect wanted = (storedArea_ | area) & surface();
+    if (wanted == storedArea_ || area.isEmpty())
+        return;
+    const QRect device = DeviceRect(wanted, ratio_);
+    QImage grown(device.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    grown.fill(clearedColour_);
+    if (!stored_.isNull()) {
+        const QPoint at = DeviceRect(storedArea_, ratio_).topLeft() - device.topLeft();
+        const qsizetype bytes = qsizetype(stored_.width()) * qsizetype(sizeof(QRgb));
+        for (int y = 0; y < stored_.height(); ++y)
+            std::memcpy(row(grown, y + at.y()) + at.x(), row(stored_, y), size_t(bytes));
+    }
+    stored_ = grown;
+    storedArea_ = wanted;
+}
+
+void DeviceContext::touched(const QRect& area) {
+    if (!whole_.isNull())
+        mirror(area);
+    if (changed && !area.isEmpty())
+        changed(area);
+}
+
+QRect DeviceContext::deviceArea(const QRect& logical) const {
+    const QRect inside = logical & surface();
+    QRect device = DeviceRect(inside, ratio_);
+    if (device.isEmpty())
+        return device;
+    // The last partial device column and row belong to no logical pixel; they show the
+    // background.
+    const QSize whole = deviceSize();
+    if (inside.right() == logicalSize_.width() - 1)
+        device.setRight(whole.width() - 1);
+    if (inside.bottom() == logicalSize_.height() - 1)
+        device.setBottom(whole.height() - 1);
+    return device;
+}
+
+void DeviceContext::mirror(const QRect& logical) const {
+    if (whole_.size() != deviceSize().expandedTo(QSize(1, 1))) {
+        whole_ = QImage(deviceSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        whole_.fill(clearedColour_);
+        whole_.setDevicePixelRatio(ratio_);
+        whole_.setDotsPerMeterX(metricsDevice_.dotsPerMeterX());
+        whole_.setDotsPerMeterY(metricsDevice_.dotsPerMeterY());
+        if (logical != surface()) {
+            mirror(surface());
+            return;
+        }
+    }
+    const QRect area = deviceArea(logical);
+    if (area.isEmpty())
+        return;
+    QPainter painter(&whole_);
+    painter.resetTransform();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_));
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, clearedColour_);
+    const QRect storedDevice = DeviceRect(storedArea_, ratio_);
+    const QRect copied = area & storedDevice;
+    if (!copied.isEmpty())
+        painter.drawImage(copied.topLeft(), stored_, copied.translated(-storedDevice.topLeft()));
+}
+
+void DeviceContext::paintPicture(const QImage& picture, QPoint at) {
+    const QRect target = QRect(at, picture.size()) & surface();
+    const QRegion device = deviceClip(target);
+    if (device.isEmpty())
+        return;
+    store(LogicalRectOver(device.boundingRect(), ratio_));
+    const QImage source = opaquePixels(picture);
+    const QPoint origin = DeviceRect(storedArea_, ratio_).topLeft();
+    for (const QRect& rect : device) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const QRgb* from = row(source, LogicalPixelOf(y, ratio_) - at.y());
+            QRgb* to = row(stored_, y - origin.y()) - origin.x();
+            if (ratio_ == 1.0) {
+                std::memcpy(to + rect.left(), from + (rect.left() - at.x()),
+                            size_t(rect.width()) * sizeof(QRgb));
+                continue;
+            }
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                to[x] = from[LogicalPixelOf(x, ratio_) - at.x()];
+        }
+    }
+    touched(LogicalRectOver(device.boundingRect(), ratio_));
+}
+
+void DeviceContext::copyFrom(const DeviceContext& source, const QRect& target, QPoint sourceAt) {
+    const QRegion device = deviceClip(target);
+    if (device.isEmpty())
+        return;
+    const QRect logical = LogicalRectOver(device.boundingRect(), ratio_);
+    store(logical);
+    const QPoint offset = sourceAt - target.topLeft();
+    const double sourceRatio = source.ratio_;
+    const QRect sourceStored = DeviceRect(source.storedArea_, sourceRatio);
+    const QRect sourceSurface = source.surface();
+    const QPoint origin = DeviceRect(storedArea_, ratio_).topLeft();
+    const QRgb background = source.clearedColour_.rgb();
+    // The device pixel of the source that stands where device pixel (x, y) of this surface does.
+    auto sourcePixel = [&](int device, int offsetLogical, double ratio, double fromRatio) {
+        const int logicalPixel = LogicalPixelOf(device, ratio);
+        const int within = device - DeviceEdge(logicalPixel, ratio);
+        const int from = logicalPixel + offsetLogical;
+        const int first = DeviceEdge(from, fromRatio);
+        return std::pair<int, int>(
+            from, first + std::min(within, DeviceEdge(from + 1, fromRatio) - first - 1));
+    };
+    if (offset.isNull() && sourceRatio == ratio_) {
+        // Source and target share their device pixels: copy rows, with the source's background
+        // where it stores nothing.
+        for (const QRect& rect : device) {
+            const QRect from = rect & sourceStored;
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                QRgb* to = row(stored_, y - origin.y()) - origin.x();
+                if (from.isEmpty() || y < from.top() || y > from.bottom()) {
+                    std::fill_n(to + rect.left(), rect.width(), background);
+                    continue;
+                }
+                std::fill_n(to + rect.left(), from.left() - rect.left(), background);
+                std::memcpy(to + from.left(),
+                            row(source.stored_, y - sourceStored.top()) +
+                                (from.left() - sourceStored.left()),
+                            size_t(from.width()) * sizeof(QRgb));
+                std::fill_n(to + from.right() + 1, rect.right() - from.right(), background);
+            }
+        }
+        touched(logical);
+        return;
+    }
+    for (const QRect& rect : device) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const auto [logicalY, sourceY] = sourcePixel(y, offset.y(), ratio_, sourceRatio);
+            QRgb* to = row(stored_, y - origin.y()) - origin.x();
+            const bool rowStored =
+                sourceY >= sourceStored.top() && sourceY <= sourceStored.bottom();
+            const QRgb* from =
+                rowStored ? row(source.stored_, sourceY - sourceStored.top()) - sourceStored.left()
+                          : nullptr;
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const auto [logicalX, sourceX] = sourcePixel(x, offset.x(), ratio_, sourceRatio);
+                if (!sourceSurface.contains(logicalX, logicalY))
+                    continue;
+                const bool stored = from != nullptr && sourceX >= sourceStored.left() &&
+                                    sourceX <= sourceStored.right();
+                to[x] = stored ? from[sourceX] : background;
+            }
+        }
+    }
+    touched(logical);
+}
+
+void DeviceContext::fillRegion(const QRegion& area, QColor colour) {
+    const QRegion device = deviceClip(area.boundingRect()) & DeviceRegion(area, ratio_);
+    if (device.isEmpty())
+        return;
+    const QRect logical = LogicalRectOver(device.boundingRect(), ratio_);
+    store(logical);
+    const QPoint origin = DeviceRect(storedArea_, ratio_).topLeft();
+    const QRgb solid = colour.rgb();
+    for (const QRect& rect : device)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::fill_n(row(stored_, y - origin.y()) + (rect.left() - origin.x()), rect.width(),
+                        solid);
+    touched(logical);
+}
+
+void DeviceContext::draw(const QRect& bounds, const std::function<void(QPainter&)>& drawing) {
+    const QRegion device = deviceClip(bounds);
+    if (device.isEmpty())
+        return;
+    const QRect logical = LogicalRectOver(device.boundingRect(), ratio_);
+    store(logical);
+    const QPoint origin = DeviceRect(storedArea_, ratio_).topLeft();
+    // Draw on a copy of the block's pixels and take back only those inside the clip region, so
+    // that the clip maps to device pixels as outlines do.
+    const QRect area = DeviceRect(logical, ratio_);
+    QImage canvas = stored_.copy(area.translated(-origin));
+    canvas.setDevicePixelRatio(ratio_);
+    canvas.setDotsPerMeterX(metricsDevice_.dotsPerMeterX());
+    canvas.setDotsPerMeterY(metricsDevice_.dotsPerMeterY());
+    {
+        QPainter painter(&canvas);
+        painter.translate(-area.left() / ratio_, -area.top() / ratio_);
+        drawing(painter);
+    }
+    const qsizetype pixelBytes = qsizetype(sizeof(QRgb));
+    for (const QRect& rect : device)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::memcpy(row(stored_, y - origin.y()) + (rect.left() - origin.x()),
+                        row(canvas, y - area.top()) + (rect.left() - area.left()),
+                        size_t(rect.width() * pixelBytes));
+    touched(logical);
+}
+
+void DeviceContext::paintOnto(QPainter& painter, const QRegion& area) const {
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_), true);
+    const QRect storedDevice = DeviceRect(storedArea_, ratio_);
+    QRegion device;
+    for (const QRect& rect : area& QRegion(surface()))
+        device += deviceArea(rect);
+    for (const QRect& rect : device& storedDevice)
+        painter.drawImage(rect.topLeft(), stored_, rect.translated(-storedDevice.topLeft()));
+    for (const QRect& rect : device - storedDevice)
+        painter.fillRect(rect, clearedColour_);
+    painter.restore();
+}
+
+const QImage& DeviceContext::image() const {
+    if (whole_.isNull())
+        mirror(surface());
+    return whole_;
 }
 
 DeviceContext* DeviceContextOf(HDC context) {
@@ -117,14 +319,7 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
         return 0;
     if (width <= 0 || height <= 0)
         return 1;
-    const qreal ratio = from->devicePixelRatio();
-    const QRectF sourceRect(sourceX * ratio, sourceY * ratio, width * ratio, height * ratio);
-    const QRect targetRect(x, y, width, height);
-    const QImage& sourceImage = from->image();
-    target->draw(targetRect, [&](QPainter& painter) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QRectF(targetRect), sourceImage, sourceRect);
-    });
+    target->copyFrom(*from, QRect(x, y, width, height), QPoint(sourceX, sourceY));
     return 1;
 }
 
@@ -157,13 +352,7 @@ BOOL FillRgn(HDC context, HRGN region, HBRUSH brush) {
     const QColor* colour = detail::FindBrush(brush);
     if (target == nullptr || area == nullptr || colour == nullptr)
         return 0;
-    const QRegion fill = *area;
-    const QColor solid = *colour;
-    target->draw(fill.boundingRect(), [&](QPainter& painter) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.setClipRegion(fill, target->clip() ? Qt::IntersectClip : Qt::ReplaceClip);
-        painter.fillRect(fill.boundingRect(), solid);
-    });
+    target->fillRegion(*area, *colour);
     return 1;
 }
 

@@ -2,13 +2,16 @@
 // A device context: a persistent drawing surface plus a clip region. Windows and picture boxes
 // each own one; what is drawn into it stays until it is cleared.
 //
-// The surface remembers the colour it was last cleared to and the bounding box of everything
-// drawn since, so clearing a large surface touches only the pixels that were drawn. The image is
-// the same as after a full fill.
+// The surface is the colour it was last cleared to, except inside one stored block of device
+// pixels that holds everything drawn since: a screen-wide stage that shows ten small figures
+// stores ten small figures. Drawing grows the block to the bounding box of what is drawn;
+// clearing lets it go. Logical pixels map to device pixels by DevicePixels.h, for pictures,
+// fills, copies and clip regions alike.
 
 #include "platform/Win32Types.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -26,10 +29,11 @@ public:
     DeviceContext& operator=(const DeviceContext&) = delete;
 
     HDC handle() const { return handle_; }
-    const QImage& image() const { return image_; }
-    qreal devicePixelRatio() const { return image_.devicePixelRatio(); }
+    qreal devicePixelRatio() const { return ratio_; }
     // Logical size in pixels.
     QSize size() const { return logicalSize_; }
+    // Size in device pixels.
+    QSize deviceSize() const;
 
     // Resizes the surface, keeping what lies inside both sizes; new pixels take fillColour.
     void resize(QSize logicalSize, qreal devicePixelRatio, int dotsPerInch, QColor fillColour);
@@ -39,22 +43,52 @@ public:
     void selectClip(const QRegion* region);
     const std::optional<QRegion>& clip() const { return clip_; }
 
-    // Draws with a painter that is clipped to the clip region. bounds (logical pixels) must hold
-    // every pixel the drawing may change.
+    // Drawing, in logical pixels, inside the clip region.
+    // A picture at its natural size, nearest-neighbour.
+    void paintPicture(const QImage& picture, QPoint at);
+    // The logical rectangle target from source's pixels starting at sourceAt.
+    void copyFrom(const DeviceContext& source, const QRect& target, QPoint sourceAt);
+    void fillRegion(const QRegion& area, QColor colour);
+    // Draws with a painter in logical pixels; bounds must hold every pixel the drawing may change.
     void draw(const QRect& bounds, const std::function<void(QPainter&)>& drawing);
+
+    // Paints the logical area of the surface with a painter whose device is a window's
+    // (device pixels at this surface's ratio).
+    void paintOnto(QPainter& painter, const QRegion& area) const;
+
+    // A device with this surface's resolution, for measuring text.
+    const QPaintDevice* metricsDevice() const { return &metricsDevice_; }
+    // The whole surface as one image of device pixels (for tests and tools; the program itself
+    // never asks for it). Once asked for, it is kept up to date.
+    const QImage& image() const;
+    // What the surface keeps in memory: the stored block's logical area and its device pixels.
+    QRect storedArea() const { return storedArea_; }
+    const QImage& storedPixels() const { return stored_; }
+    QColor background() const { return clearedColour_; }
 
     // Called with the logical rectangle that changed.
     std::function<void(const QRect&)> changed;
 
 private:
-    void markDrawn(const QRect& bounds);
+    QRect surface() const { return QRect(QPoint(0, 0), logicalSize_); }
+    QRegion deviceClip(const QRect& logicalBounds) const;
+    // Grows the stored block to hold logical area; the new pixels take the background colour.
+    void store(const QRect& area);
+    void touched(const QRect& area);
+    // The device pixels that show logical area, with the partial last column and row.
+    QRect deviceArea(const QRect& logical) const;
+    // Brings the whole-surface image up to date over a logical area, once it has been asked for.
+    void mirror(const QRect& logical) const;
 
     HDC handle_ = 0;
-    QImage image_;
     QSize logicalSize_;
+    qreal ratio_ = 1.0;
+    QImage metricsDevice_;
     std::optional<QRegion> clip_;
-    QColor clearedColour_;
-    QRect drawnSinceClear_;
+    QColor clearedColour_ = Qt::white;
+    QRect storedArea_;
+    QImage stored_;
+    mutable QImage whole_;
 };
 
 // Block copy between two device contexts, logical pixels; only SRCCOPY is supported.

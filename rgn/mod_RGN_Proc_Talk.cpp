@@ -129,6 +129,7 @@ void MakeRGNTalkWindow(forms::Form& window, const QString& text, float x, float 
     window.SetCurrentX(128);
     window.SetCurrentY(52);
     window.Print(text);
+    window.SetAccessibleText(text);
 
     window.Move(x, y);
     window.Show();

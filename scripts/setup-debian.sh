@@ -22,6 +22,8 @@ packages=(
     # Checking an installed copy and building the Debian package: the menu entry's and the
     # description's validators, the manual page reader, file (icon sizes), dpkg-shlibdeps
     desktop-file-utils appstream man-db file dpkg-dev
+    # The accessibility bus and a screen reader's view of the game over it
+    dbus dbus-x11 at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi
 )
 
 if [[ "${1:-}" == "--list" ]]; then

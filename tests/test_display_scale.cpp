@@ -1,5 +1,6 @@
-// The program on screens of other scales: 120 DPI (12 twips per pixel) and a whole-number
-// device pixel ratio of 2, where pictures are drawn at twice their size without smoothing.
+// The program on screens of other scales: 120 DPI (12 twips per pixel), and device pixel ratios
+// whole and fractional, where pictures are drawn nearest-neighbour: each device pixel shows the
+// picture pixel under its centre.
 
 #include "tests/support/QtPrinters.h"
 
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct Scale {
@@ -23,8 +26,11 @@ struct Scale {
     float twipsPerPixel;
 };
 
-// The scale this run was started with (QT_FONT_DPI, set by the test's registration).
+// The scale this run was started with (QT_FONT_DPI or QT_SCALE_FACTOR, set by the test's
+// registration).
 Scale expectedScale() {
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        return {qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(), 15.0f};
     const int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
     if (dpi == 192)
         return {2.0, 15.0f};
@@ -53,7 +59,12 @@ TEST(DisplayScale, TwipsPerPixelFollowTheLogicalDpi) {
     EXPECT_EQ(rgn::GetTaskbarTop(), (work.top() + work.height()) * int(scale.twipsPerPixel));
 }
 
-TEST(DisplayScale, APictureIsPaintedWholeAndCrisp) {
+// The picture pixel under the centre of a device pixel.
+int underCentre(int device, double ratio) {
+    return int(std::floor((device + 0.5) / ratio));
+}
+
+TEST(DisplayScale, EveryPictureFillsItsOutlineExactly) {
     const Scale scale = expectedScale();
     forms::Form form(QStringLiteral("scaled"));
     rgn::MakeRGNWindow(14, form, true);
@@ -61,22 +72,49 @@ TEST(DisplayScale, APictureIsPaintedWholeAndCrisp) {
     // pixels.
     EXPECT_EQ(form.width(), int(480 / scale.twipsPerPixel));
     EXPECT_EQ(form.height(), int(570 / scale.twipsPerPixel));
-    EXPECT_EQ(form.mask(), recordRegion(14));
+    const QRgb background = win32::ColourFromColorRef(form.BackColor()).rgb();
+    for (int number = 0; number < rgn::PictureRecordCount - 1; ++number) {
+        rgn::MakeRGNWindow(number, form, true);
+        const QImage& picture = rgn::PictureHolder().pPicture(number);
+        const QRegion outline = recordRegion(number);
+        EXPECT_EQ(form.mask(), outline) << "picture " << number;
+        const QImage& image = form.PersistentImage();
+        ASSERT_EQ(image.width(), int(std::ceil(form.width() * scale.devicePixelRatio)));
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QPoint at(underCentre(x, scale.devicePixelRatio),
+                                underCentre(y, scale.devicePixelRatio));
+                const QRgb expected = outline.contains(at) ? picture.pixel(at) : background;
+                wrong += image.pixel(x, y) != expected ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0) << "device pixels of picture " << number << " that are wrong";
+    }
+}
 
-    const QImage& picture = rgn::PictureHolder().pPicture(14);
-    const QImage& image = form.PersistentImage();
-    const int ratio = int(scale.devicePixelRatio);
-    ASSERT_EQ(image.width(), form.width() * ratio);
-    const QRegion outline = recordRegion(14);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            if (!outline.contains(QPoint(x, y)))
+TEST(DisplayScale, TheBalloonsTextLiesInsideItsBody) {
+    const Scale scale = expectedScale();
+    forms::Form balloon(QStringLiteral("balloon"));
+    const QString text = QStringLiteral("レベルを選ぶでござる。");
+    rgn::MakeRGNTalkWindow(balloon, text, 3000, 3000, 0);
+    const QImage& image = balloon.PersistentImage();
+    // Between the two black lines (rows 1 and 15) only the text is dark.
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QPoint at(underCentre(x, scale.devicePixelRatio),
+                            underCentre(y, scale.devicePixelRatio));
+            if (at.y() < 2 || at.y() > 14 || QColor(image.pixel(x, y)).lightness() >= 128)
                 continue;
-            for (int dy = 0; dy < ratio; ++dy)
-                for (int dx = 0; dx < ratio; ++dx)
-                    ASSERT_EQ(image.pixel(x * ratio + dx, y * ratio + dy), picture.pixel(x, y))
-                        << x << "," << y;
+            ASSERT_TRUE(balloon.mask().contains(at)) << x << "," << y;
+            ink |= QRect(at, QSize(1, 1));
         }
+    const int start = int(128 / scale.twipsPerPixel);
+    const int textPixels = int(balloon.TextWidth(text) / scale.twipsPerPixel);
+    EXPECT_GE(ink.left(), start - 1);
+    EXPECT_LE(ink.right(), start + textPixels);
+    // The whole line, not its upper part only.
+    EXPECT_GE(ink.height(), 9) << "ink rows " << ink.top() << " to " << ink.bottom();
 }
 
 TEST(DisplayScale, PrintedTextHasTheWidthItWasMeasuredAt) {

@@ -2,6 +2,7 @@
 
 #include "platform/Rounding.h"
 #include "platform/forms/Fonts.h"
+#include "platform/forms/NativeFrame.h"
 #include "platform/forms/Screen.h"
 
 #include <QFontMetrics>
@@ -24,7 +25,7 @@ Canvas::Canvas(QWidget* parent)
       fontName_(QStringLiteral("ＭＳ Ｐゴシック")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    context_.changed = [this](const QRect& area) { update(area); };
+    context_.changed = [this](const QRect& area) { update(area.adjusted(-1, -1, 1, 1)); };
     updateFont();
     resizeSurface();
 }
@@ -53,38 +54,49 @@ QPoint Canvas::origin() const {
 }
 
 float Canvas::Left() const {
-    return float(x() - origin().x()) * Screen::TwipsPerPixelX();
+    return float(placement().x() - origin().x()) * Screen::TwipsPerPixelX();
 }
 float Canvas::Top() const {
-    return float(y() - origin().y()) * Screen::TwipsPerPixelY();
+    return float(placement().y() - origin().y()) * Screen::TwipsPerPixelY();
 }
 float Canvas::Width() const {
-    return float(width()) * Screen::TwipsPerPixelX();
+    return float(placement().width()) * Screen::TwipsPerPixelX();
 }
 float Canvas::Height() const {
-    return float(height()) * Screen::TwipsPerPixelY();
+    return float(placement().height()) * Screen::TwipsPerPixelY();
+}
+
+void Canvas::place(const QRect& pixels) {
+    // A move keeps a framed window's frame where it is asked to stand, as a change of size
+    // keeps its place.
+    if (pixels.size() == size())
+        move(pixels.topLeft());
+    else if (pixels.topLeft() == pos())
+        resize(pixels.size());
+    else
+        setGeometry(pixels);
 }
 
 void Canvas::SetLeft(float twips) {
-    move(origin().x() + pixelsX(twips), y());
+    place(QRect(QPoint(origin().x() + pixelsX(twips), placement().y()), placement().size()));
 }
 void Canvas::SetTop(float twips) {
-    move(x(), origin().y() + pixelsY(twips));
+    place(QRect(QPoint(placement().x(), origin().y() + pixelsY(twips)), placement().size()));
 }
 void Canvas::SetWidth(float twips) {
-    resize(std::max(0, pixelsX(twips)), height());
+    place(QRect(placement().topLeft(), QSize(std::max(0, pixelsX(twips)), placement().height())));
 }
 void Canvas::SetHeight(float twips) {
-    resize(width(), std::max(0, pixelsY(twips)));
+    place(QRect(placement().topLeft(), QSize(placement().width(), std::max(0, pixelsY(twips)))));
 }
 
 void Canvas::Move(float left, float top) {
-    move(origin() + QPoint(pixelsX(left), pixelsY(top)));
+    place(QRect(origin() + QPoint(pixelsX(left), pixelsY(top)), placement().size()));
 }
 
 void Canvas::Move(float left, float top, float width, float height) {
-    setGeometry(QRect(origin() + QPoint(pixelsX(left), pixelsY(top)),
-                      QSize(std::max(0, pixelsX(width)), std::max(0, pixelsY(height)))));
+    place(QRect(origin() + QPoint(pixelsX(left), pixelsY(top)),
+                QSize(std::max(0, pixelsX(width)), std::max(0, pixelsY(height)))));
 }
 
 void Canvas::SetBackColor(win32::COLORREF colour) {
@@ -114,7 +126,7 @@ void Canvas::updateFont() {
 }
 
 void Canvas::resizeSurface() {
-    context_.resize(size(), Screen::DevicePixelRatio(), Screen::LogicalDotsPerInch(),
+    context_.resize(placement().size(), Screen::DevicePixelRatio(), Screen::LogicalDotsPerInch(),
                     win32::ColourFromColorRef(backColour_));
 }
 
@@ -144,12 +156,7 @@ void Canvas::PaintPicture(const QImage& picture, float x, float y, win32::DWORD 
     if (rasterOperation != win32::SRCCOPY || picture.isNull())
         return;
     resizeSurface();
-    const QRect target(QPoint(pixelsX(x), pixelsY(y)), picture.size());
-    context_.draw(target, [&](QPainter& painter) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(target, picture);
-    });
+    context_.paintPicture(picture, QPoint(pixelsX(x), pixelsY(y)));
 }
 
 void Canvas::Line(float x1, float y1, float x2, float y2, win32::COLORREF colour) {
@@ -161,23 +168,21 @@ void Canvas::Line(float x1, float y1, float x2, float y2, win32::COLORREF colour
     const int steps = std::max(dx, dy);
     if (steps == 0)
         return;
-    const QColor solid = win32::ColourFromColorRef(colour);
-    const QRect bounds = QRect(from, to).normalized();
-    context_.draw(bounds, [&](QPainter& painter) {
-        // Every pixel from the start up to the last one before the end point, as a line-to draws.
-        for (int i = 0; i < steps; ++i) {
-            const int px = from.x() + int(std::lrint(double(to.x() - from.x()) * i / steps));
-            const int py = from.y() + int(std::lrint(double(to.y() - from.y()) * i / steps));
-            painter.fillRect(QRect(px, py, 1, 1), solid);
-        }
-    });
+    // Every pixel from the start up to the last one before the end point, as a line-to draws.
+    QRegion pixels;
+    for (int i = 0; i < steps; ++i) {
+        const int px = from.x() + int(std::lrint(double(to.x() - from.x()) * i / steps));
+        const int py = from.y() + int(std::lrint(double(to.y() - from.y()) * i / steps));
+        pixels += QRect(px, py, 1, 1);
+    }
+    context_.fillRegion(pixels, win32::ColourFromColorRef(colour));
     currentX_ = x2;
     currentY_ = y2;
 }
 
 void Canvas::Print(const QString& text) {
     resizeSurface();
-    const QFontMetrics metrics(font_, &context_.image());
+    const QFontMetrics metrics(font_, context_.metricsDevice());
     const QPoint origin(pixelsX(currentX_), pixelsY(currentY_));
     const QRect bounds(
         origin, QSize(metrics.horizontalAdvance(text) + metrics.maxWidth(), metrics.height()));
@@ -193,19 +198,25 @@ void Canvas::Print(const QString& text) {
 }
 
 float Canvas::TextWidth(const QString& text) const {
-    const QFontMetrics metrics(font_, &context_.image());
+    const QFontMetrics metrics(font_, context_.metricsDevice());
     return float(metrics.horizontalAdvance(text)) * Screen::TwipsPerPixelX();
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QImage& image = context_.image();
-    for (const QRect& area : event->region())
-        painter.drawImage(area, image,
-                          QRectF(area.x() * image.devicePixelRatio(),
-                                 area.y() * image.devicePixelRatio(),
-                                 area.width() * image.devicePixelRatio(),
-                                 area.height() * image.devicePixelRatio()));
+    QRegion area = event->region();
+    // A shaped window paints only its shape (and the pixel around it that a fractional ratio
+    // may round into it), not the rectangle it stands in.
+    if (!mask().isEmpty()) {
+        QRegion shape = mask();
+        const double ratio = context_.devicePixelRatio();
+        if (ratio != std::floor(ratio)) {
+            shape |= shape.translated(1, 0) | shape.translated(-1, 0);
+            shape |= shape.translated(0, 1) | shape.translated(0, -1);
+        }
+        area &= shape;
+    }
+    context_.paintOnto(painter, area);
     paintDecoration(painter);
 }
 
@@ -217,6 +228,7 @@ void Canvas::applyShape(const QRegion* shape) {
         setMask(QRegion(-1, -1, 1, 1));
     else
         setMask(*shape);
+    detail::MatchDeviceShape(this);
 }
 
 } // namespace forms

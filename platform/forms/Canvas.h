@@ -72,13 +72,22 @@ public:
     void ReleaseHandles();
 
 protected:
+    // Where the window stands, in pixels of its parent (of the screen, for a form). A form shown
+    // on a window system may hold a new place until its new picture is ready.
+    virtual QRect placement() const { return QRect(pos(), size()); }
+    virtual void place(const QRect& pixels);
+    void resizeSurface();
+    // Paints the persistent image over a logical area (device pixels at the surface's ratio).
+    void paintSurface(QPainter& painter, const QRegion& area) const {
+        context_.paintOnto(painter, area);
+    }
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void applyShape(const QRegion* shape) override;
     virtual void paintDecoration(QPainter&) {}
 
 private:
-    void resizeSurface();
     void updateFont();
     QPoint origin() const;
     int pixelsX(float twips) const;

@@ -1,5 +1,7 @@
 #include "platform/forms/Form.h"
 
+#include "platform/DevicePixels.h"
+#include "platform/forms/NativeFrame.h"
 #include "platform/forms/NativeWindow.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
@@ -8,10 +10,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace forms {
 namespace {
@@ -59,12 +66,19 @@ int shiftCode(Qt::KeyboardModifiers modifiers) {
            (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
+// Asks a form to hand on what it holds (see holdsChanges).
+const QEvent::Type CommitEvent = QEvent::Type(QEvent::registerEventType());
+
 // How long a newly shown window may take to be exposed before the program goes on.
 constexpr int ExposeWaitMilliseconds = 100;
 
 } // namespace
 
-Form::Form(const QString& name, FormStyle style) : Canvas(nullptr) {
+Form::Form(const QString& name, FormStyle style)
+    : Canvas(nullptr), style_(style),
+      accessibleRole_(style == FormStyle::FixedDialog ? AccessibleRole::Dialog
+                                                      : AccessibleRole::Window) {
+    detail::InstallFormAccessibility();
     setObjectName(name);
     setWindowFlags(flagsFor(style));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -84,33 +98,49 @@ void Form::prepareNativeWindow() {
     nativePrepared_ = true;
     // The skip-taskbar state must be on the window before it is first mapped.
     detail::KeepOutOfTaskbar(this);
+    detail::MatchDeviceShape(this);
 }
 
 void Form::SetVisible(bool visible) {
     if (unloaded_)
         return;
     if (!visible) {
+        heldShow_ = false;
+        heldRaise_ = false;
+        applyHeldChanges();
         forget(awaitingPaint(), this);
         setVisible(false);
         return;
     }
-    if (isVisible())
+    if (Visible())
         return;
     prepareNativeWindow();
     awaitingPaint().push_back(this);
+    if (showsFrames()) {
+        // Mapped with its first outline and picture at the next processing of events.
+        heldShow_ = true;
+        QCoreApplication::postEvent(this, new QEvent(CommitEvent));
+        return;
+    }
     setVisible(true);
 }
 
 void Form::Show() {
     if (unloaded_)
         return;
-    if (isVisible()) {
-        raise();
+    if (Visible()) {
+        raiseWindow();
         return;
     }
     SetVisible(true);
-    raise();
-    WaitForNewWindowsPainted();
+    raiseWindow();
+}
+
+void Form::raiseWindow() {
+    if (heldShow_)
+        heldRaise_ = true;
+    else
+        raise();
 }
 
 void WaitForNewWindowsPainted() {
@@ -130,7 +160,7 @@ void Form::ShowModal() {
     // Unloading the form while it is shown, or inside its loop, may delete it before this returns.
     const QPointer<Form> self(this);
     Show();
-    if (!self || !isVisible())
+    if (!self || !Visible())
         return;
     QEventLoop loop;
     modalLoop_ = &loop;
@@ -145,9 +175,130 @@ void Form::hideEvent(QHideEvent* event) {
         modalLoop_->quit();
 }
 
+// On a window system that shows frames, a shown window changes its place, its outline and its
+// picture in one step. The game sets them one after another (size, outline, then picture), and
+// the toolkit would send each to the display server at its next flush, so the screen could show
+// the old picture in the new outline, or the old one cut by the new size, for an event pass. A
+// shown window therefore holds a new place and outline, and hands them on, with the paint of its
+// new picture, in one step that the display shows whole. A hidden window has no frame to keep
+// whole and takes them at once.
+bool Form::showsFrames() {
+    static const bool frames = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                               QGuiApplication::platformName() != QLatin1String("minimal");
+    return frames;
+}
+
+bool Form::holdsChanges() const {
+    return showsFrames() && Visible();
+}
+
+QRect Form::placement() const {
+    return heldPlace_ ? *heldPlace_ : Canvas::placement();
+}
+
+void Form::place(const QRect& pixels) {
+    if (!holdsChanges()) {
+        heldPlace_.reset();
+        Canvas::place(pixels);
+        return;
+    }
+    if (pixels == placement())
+        return;
+    heldPlace_ = pixels;
+    // The drawing surface takes the new size at once; the window takes it with its picture.
+    resizeSurface();
+    update();
+}
+
+void Form::applyShape(const QRegion* shape) {
+    if (!holdsChanges()) {
+        heldShape_.reset();
+        Canvas::applyShape(shape);
+        return;
+    }
+    heldShape_ = shape != nullptr ? std::optional<QRegion>(*shape) : std::nullopt;
+    update();
+}
+
+void Form::applyHeldChanges() {
+    if (heldPlace_) {
+        const QRect pixels = *heldPlace_;
+        heldPlace_.reset();
+        Canvas::place(pixels);
+    }
+    if (heldShape_) {
+        const std::optional<QRegion> shape = *heldShape_;
+        heldShape_.reset();
+        Canvas::applyShape(shape ? &*shape : nullptr);
+    }
+}
+
+void Form::commitHeldChanges() {
+    if (!heldShow_ && !heldPlace_ && !heldShape_)
+        return;
+    detail::WholeStep step(this);
+    applyHeldChanges();
+    const bool mapping = heldShow_;
+    if (mapping) {
+        heldShow_ = false;
+        setVisible(true);
+        if (heldRaise_)
+            raise();
+        heldRaise_ = false;
+    }
+    // The toolkit paints and flushes an exposed window at once, within the step. It does not paint
+    // a window it has not seen exposed yet (one mapped a moment ago); that one's picture goes
+    // straight to the window.
+    const bool exposed = !mapping && windowHandle() != nullptr && windowHandle()->isExposed();
+    if (exposed || !putFrame())
+        repaint(mask().isEmpty() ? rect() : mask().boundingRect() & rect());
+}
+
+// A window just mapped shows what lies beneath it until the toolkit paints it at its first
+// expose; putting its picture straight after the map, in the same step, shows both together.
+bool Form::putFrame() {
+    const double ratio = devicePixelRatioF();
+    const QRect box = mask().isEmpty() ? rect() : mask().boundingRect() & rect();
+    if (box.isEmpty())
+        return true;
+    if (ratio != std::floor(ratio)) {
+        // The toolkit's rendering does not fall on whole device pixels here; the window's own
+        // surface does (its child controls follow at the toolkit's paint).
+        const QRect device = win32::DeviceRect(box, ratio);
+        QImage pixels(device.size(), QImage::Format_RGB32);
+        pixels.setDevicePixelRatio(ratio);
+        {
+            QPainter painter(&pixels);
+            painter.translate(-device.left() / ratio, -device.top() / ratio);
+            paintSurface(painter, QRegion(box));
+        }
+        return detail::PutDevicePixels(this, pixels, device.topLeft());
+    }
+    QImage pixels(box.size() * int(ratio), QImage::Format_RGB32);
+    pixels.setDevicePixelRatio(ratio);
+    render(&pixels, QPoint(), QRegion(box), RenderFlags(DrawChildren));
+    return detail::PutDevicePixels(this, pixels, box.topLeft() * int(ratio));
+}
+
+bool Form::event(QEvent* event) {
+    if (event->type() == CommitEvent) {
+        if (!unloaded_)
+            commitHeldChanges();
+        return true;
+    }
+    if (event->type() == QEvent::UpdateRequest)
+        commitHeldChanges();
+    return Canvas::event(event);
+}
+
 void Form::paintEvent(QPaintEvent* event) {
     Canvas::paintEvent(event);
     forget(awaitingPaint(), this);
+}
+
+void Form::SetAccessibleText(const QString& text) {
+    if (accessibleName() != text)
+        setAccessibleName(text);
 }
 
 void Form::SetUnloadCleanup(const std::string& key, std::function<void(Form&)> action) {
@@ -173,6 +324,7 @@ void Form::Unload() {
     if (cancel || unloaded_)
         return;
     unloaded_ = true;
+    heldShow_ = false;
     OnUnload();
     runUnloadCleanups();
     forget(loaded(), this);

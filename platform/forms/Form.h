@@ -3,12 +3,14 @@
 // exception) a framed dialog. Forms are loaded at first use, kept in the collection of loaded
 // forms, and unloaded by the game.
 
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/Canvas.h"
 
 #include <QString>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,12 +39,22 @@ public:
     QString Tag() const { return tag_; }
     void SetTag(const QString& tag) { tag_ = tag; }
 
-    bool Visible() const { return isVisible(); }
+    bool IsBorderless() const { return style_ == FormStyle::Borderless; }
+
+    // How a screen reader presents the window: its role, and a name that says what the window
+    // is or, for a balloon or a counter, what it shows. A new name is announced as a change.
+    AccessibleRole GetAccessibleRole() const { return accessibleRole_; }
+    void SetAccessibleRole(AccessibleRole role) { accessibleRole_ = role; }
+    void SetAccessibleText(const QString& text);
+
+    bool Visible() const { return isVisible() || heldShow_; }
     // Maps or unmaps the window. A window made visible is exposed and painted at the next
     // processing of events, before anything else is handled.
     void SetVisible(bool visible);
-    // Shows the window and lets it be exposed and painted before returning (a bounded wait, with
-    // no user input handled meanwhile). A window already shown is raised.
+    // Shows the window on top of the others; a window already shown is raised. Like a window made
+    // visible, it is mapped and painted at the next processing of events, which waits for that
+    // (a bounded wait, with no user input handled meanwhile): windows shown one after another
+    // are waited for once.
     void Show();
     // Shows the window modal and returns when it is hidden or unloaded.
     void ShowModal();
@@ -72,14 +84,32 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void applyShape(const QRegion* shape) override;
+    QRect placement() const override;
+    void place(const QRect& pixels) override;
 
 private:
+    static bool showsFrames();
+    bool holdsChanges() const;
+    void raiseWindow();
+    void commitHeldChanges();
+    void applyHeldChanges();
+    bool putFrame();
+
     void prepareNativeWindow();
     void runUnloadCleanups();
 
     QString tag_;
+    FormStyle style_;
+    AccessibleRole accessibleRole_;
     bool nativePrepared_ = false;
     bool unloaded_ = false;
+    // A new place and shape of a shown window wait for its new picture (see holdsChanges).
+    bool heldShow_ = false;
+    bool heldRaise_ = false;
+    std::optional<QRect> heldPlace_;
+    std::optional<std::optional<QRegion>> heldShape_;
     QEventLoop* modalLoop_ = nullptr;
     std::map<std::string, std::function<void(Form&)>> unloadCleanups_;
 };

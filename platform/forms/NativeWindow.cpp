@@ -17,15 +17,31 @@ namespace forms::detail {
 #if defined(ZIVO_HAVE_XCB)
 namespace {
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (reply == nullptr)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
+// The atoms a window needs before it is mapped, asked for once, in one round trip.
+struct TaskbarAtoms {
+    xcb_atom_t state = XCB_ATOM_NONE;
+    xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
+    xcb_atom_t skipPager = XCB_ATOM_NONE;
+};
+
+const TaskbarAtoms& taskbarAtoms(xcb_connection_t* connection) {
+    static const TaskbarAtoms atoms = [connection] {
+        const char* const names[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+                                     "_NET_WM_STATE_SKIP_PAGER"};
+        xcb_intern_atom_cookie_t cookies[3];
+        for (int i = 0; i < 3; ++i)
+            cookies[i] =
+                xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(names[i])), names[i]);
+        xcb_atom_t found[3] = {XCB_ATOM_NONE, XCB_ATOM_NONE, XCB_ATOM_NONE};
+        for (int i = 0; i < 3; ++i) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+            if (reply != nullptr)
+                found[i] = reply->atom;
+            std::free(reply);
+        }
+        return TaskbarAtoms{found[0], found[1], found[2]};
+    }();
+    return atoms;
 }
 
 } // namespace
@@ -41,12 +57,29 @@ void KeepOutOfTaskbar(QWidget* window) {
     if (connection == nullptr)
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const std::vector<xcb_atom_t> states = {internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                            internAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    const TaskbarAtoms& atoms = taskbarAtoms(connection);
+    const std::vector<xcb_atom_t> states = {atoms.skipTaskbar, atoms.skipPager};
     // Qt keeps states that others set on an unmapped window and adds its own when it maps it.
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+    // The request goes out with the map, ahead of it.
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms.state, XCB_ATOM_ATOM, 32,
                         std::uint32_t(states.size()), states.data());
+#else
+    (void)window;
+#endif
+}
+
+void GiveInputFocus(QWidget* window) {
+#if defined(ZIVO_HAVE_XCB)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || window == nullptr || !window->isVisible() ||
+        !window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint) ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    xcb_connection_t* connection = x11->connection();
+    if (connection == nullptr)
+        return;
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()),
+                        XCB_CURRENT_TIME);
     xcb_flush(connection);
 #else
     (void)window;

@@ -8,4 +8,8 @@ namespace forms::detail {
 // the pager. Does nothing where there is no such request to make.
 void KeepOutOfTaskbar(QWidget* window);
 
+// Gives a shown window that bypasses the window manager the input focus; no window manager will.
+// Does nothing for other windows, or where there is no such request to make.
+void GiveInputFocus(QWidget* window);
+
 } // namespace forms::detail

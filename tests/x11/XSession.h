@@ -85,6 +85,7 @@ public:
     ~XConnection();
 
     bool Connected() const { return connection_ != nullptr; }
+    xcb_connection_t* Raw() const { return connection_; }
     xcb_window_t Root() const { return root_; }
     QSize ScreenSize() const { return screenSize_; }
 
@@ -121,6 +122,7 @@ public:
     // Starts the server and waits until it accepts connections; on failure `error` says why.
     bool Start(const std::filesystem::path& workFolder, QSize size, std::string& error);
     const std::string& Display() const { return display_; }
+    pid_t Pid() const { return server_.Pid(); }
     void Stop() { server_.Stop(); }
 
 private:

@@ -8,6 +8,7 @@
 // figure is the game's 32 x 38 window, the panel its 160 x 53 window, the balloon the window
 // titled "MakeRGNTalkWindowTitle", the stage the game's window at (0, 0) as wide as the screen.
 
+#include "tests/x11/FrameRecorder.h"
 #include "tests/x11/XSession.h"
 
 #include "rgn/mod_RGN_Data.h"
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 using namespace x11test;
 
@@ -501,6 +503,37 @@ TEST_F(RealXServer, ChoosingALevelLinesUpTenFiguresOnAScreenWideStage) {
         }
     }
     EXPECT_TRUE(SameRegion(shape - lineUp, QRegion())) << "the stage shows more than the ten slots";
+}
+
+// From the level's click to the end of the first row of smoke: the puffs where the figure stood,
+// the line-up, the countdown digits and the row of smoke, sampled every few milliseconds.
+TEST_F(RealXServer, PictureStepsNeverShowAnOutlineWithAnotherPicture) {
+    StartGame();
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    FrameRecorder recorder(x_->Raw(), x_->Root(), std::uint32_t(game_.Pid()),
+                           GamePictures(ZIVO_SOURCE_DIR "/pictures"));
+    Click(windows.panel.geometry.topLeft() + ButtonRects[0].center(), LeftButton);
+    const auto end = std::chrono::steady_clock::now() + 10500ms;
+    while (std::chrono::steady_clock::now() < end) {
+        recorder.Sample();
+        std::this_thread::sleep_for(2ms);
+    }
+    std::cout << recorder.Report();
+    EXPECT_EQ(recorder.MixedFrames(), 0) << recorder.Report();
+    // The figure's puffs, the stage, the digit and the row of smoke were all seen whole, the
+    // digit through its steps.
+    int judged = 0;
+    int mostChanges = 0;
+    for (const auto& [id, record] : recorder.Windows())
+        if (record.whole > 0) {
+            ++judged;
+            mostChanges = std::max(mostChanges, record.changes);
+        }
+    EXPECT_GE(judged, 3) << recorder.Report();
+    EXPECT_GE(mostChanges, 5) << recorder.Report();
 }
 
 TEST_F(RealXServer, ExitFromTheScrollsMenuEndsTheGameWithStatusZero) {

@@ -1,0 +1,51 @@
+#include "platform/forms/KeyboardFocus.h"
+
+#include "platform/forms/Events.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/NativeWindow.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+
+namespace forms {
+namespace {
+
+class ClickFocus final : public QObject {
+public:
+    QPointer<Form> home;
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        // Input held by a wait is seen again when it is delivered.
+        if (event->type() != QEvent::MouseButtonPress || !home || ServingWindowSystem())
+            return false;
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        auto* form = widget != nullptr ? qobject_cast<Form*>(widget->window()) : nullptr;
+        if (form != nullptr && form->IsBorderless() && QApplication::activeWindow() != home)
+            TakeKeyboardFocus(*home);
+        return false;
+    }
+};
+
+ClickFocus& clickFocus() {
+    static ClickFocus* instance = [] {
+        auto* filter = new ClickFocus;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+        return filter;
+    }();
+    return *instance;
+}
+
+} // namespace
+
+void TakeKeyboardFocus(Form& form) {
+    form.activateWindow();
+    detail::GiveInputFocus(&form);
+}
+
+void SetKeyboardHome(Form* home) {
+    clickFocus().home = home;
+}
+
+} // namespace forms

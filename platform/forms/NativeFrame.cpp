@@ -1,0 +1,122 @@
+#include "platform/forms/NativeFrame.h"
+
+#include "platform/DevicePixels.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#if defined(ZIVO_HAVE_XCB)
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#endif
+
+namespace forms::detail {
+
+#if defined(ZIVO_HAVE_XCB)
+namespace {
+
+xcb_connection_t* connectionFor(const QWidget* window) {
+    if (window == nullptr || !window->isWindow() || !window->testAttribute(Qt::WA_WState_Created) ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+int grabDepth = 0;
+
+} // namespace
+#endif
+
+void MatchDeviceShape(QWidget* window) {
+#if defined(ZIVO_HAVE_XCB)
+    xcb_connection_t* connection = connectionFor(window);
+    if (connection == nullptr || window->mask().isEmpty())
+        return;
+    const double ratio = window->devicePixelRatioF();
+    if (ratio == std::floor(ratio))
+        return;
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect& rect : win32::DeviceRegion(window->mask(), ratio))
+        rectangles.push_back({std::int16_t(rect.x()), std::int16_t(rect.y()),
+                              std::uint16_t(rect.width()), std::uint16_t(rect.height())});
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_YX_BANDED, xcb_window_t(window->winId()), 0, 0,
+                         std::uint32_t(rectangles.size()), rectangles.data());
+#else
+    (void)window;
+#endif
+}
+
+WholeStep::WholeStep(QWidget* window) {
+#if defined(ZIVO_HAVE_XCB)
+    xcb_connection_t* connection = connectionFor(window);
+    if (connection == nullptr)
+        return;
+    grabbed_ = true;
+    if (grabDepth++ == 0)
+        xcb_grab_server(connection);
+#else
+    (void)window;
+#endif
+}
+
+WholeStep::~WholeStep() {
+#if defined(ZIVO_HAVE_XCB)
+    if (!grabbed_ || --grabDepth > 0)
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr)
+        return;
+    xcb_ungrab_server(x11->connection());
+    xcb_flush(x11->connection());
+#endif
+}
+
+bool PutDevicePixels(QWidget* window, const QImage& pixels, const QPoint& at) {
+#if defined(ZIVO_HAVE_XCB)
+    xcb_connection_t* connection = connectionFor(window);
+    if (connection == nullptr || pixels.isNull() || pixels.format() != QImage::Format_RGB32)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    // The pixels are 32-bit words of blue, green, red and padding: what a 24-bit true-colour
+    // screen of a little-endian server takes as they are.
+    if (screen == nullptr || screen->root_depth != 24 ||
+        setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    static xcb_gcontext_t context = 0;
+    if (context == 0) {
+        context = xcb_generate_id(connection);
+        xcb_create_gc(connection, context, screen->root, 0, nullptr);
+    }
+    // Rows in bands that keep each request well under the server's size limit.
+    const int rowsPerBand = std::max(1, (64 * 1024) / std::max(1, pixels.width()));
+    for (int top = 0; top < pixels.height(); top += rowsPerBand) {
+        const int rows = std::min(rowsPerBand, pixels.height() - top);
+        std::vector<std::uint8_t> data(size_t(pixels.width()) * size_t(rows) * 4);
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(data.data() + size_t(y) * size_t(pixels.width()) * 4,
+                        pixels.constScanLine(top + y), size_t(pixels.width()) * 4);
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window->winId()), context,
+                      std::uint16_t(pixels.width()), std::uint16_t(rows), std::int16_t(at.x()),
+                      std::int16_t(at.y() + top), 0, 24, std::uint32_t(data.size()), data.data());
+    }
+    return true;
+#else
+    (void)window;
+    (void)pixels;
+    (void)at;
+    return false;
+#endif
+}
+
+} // namespace forms::detail

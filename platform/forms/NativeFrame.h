@@ -1,0 +1,35 @@
+#pragma once
+// A window's frame on the window system: its shape in device pixels, pixels put straight onto
+// it, and steps that other programs of the display see whole.
+
+class QImage;
+class QPoint;
+class QWidget;
+
+namespace forms::detail {
+
+// At a fractional device pixel ratio the toolkit rounds each rectangle of a window's mask on
+// its own, so the outline it sends can miss or add a device pixel along an edge. This sends the
+// window's mask again, mapped to device pixels as its pictures are. Does nothing at a whole-number
+// ratio, for a window without a mask, or where there is no such request to make.
+void MatchDeviceShape(QWidget* window);
+
+// While one lives, the display server handles the requests of no other program, so that a step
+// of several requests (a new place, a new outline, the new picture) is seen whole or not at all.
+// Nested steps share the outer one. Does nothing where there is no such request to make.
+class WholeStep {
+public:
+    explicit WholeStep(QWidget* window);
+    ~WholeStep();
+    WholeStep(const WholeStep&) = delete;
+    WholeStep& operator=(const WholeStep&) = delete;
+
+private:
+    bool grabbed_ = false;
+};
+
+// Puts device pixels onto a mapped window at once, ahead of the toolkit's own paint, so that a
+// window newly mapped shows its picture in the same step. Returns whether it could.
+bool PutDevicePixels(QWidget* window, const QImage& pixels, const QPoint& at);
+
+} // namespace forms::detail

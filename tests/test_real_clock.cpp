@@ -1,0 +1,127 @@
+// The real clock's waits: the window system is served until the deadline, without spinning, and
+// user input waits for the next DoEvents, so no handler of the game runs inside a wait.
+
+#include "platform/Clock.h"
+#include "platform/forms/Events.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What happened, in order; "sleep returned" marks the end of the wait.
+std::vector<std::string> happened;
+
+class PaintCounter : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        happened.push_back("paint");
+        QPushButton::paintEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        happened.push_back("key " + event->text().toStdString());
+    }
+};
+
+// Stands in for the accessibility bridge, whose requests reach the program as posted events.
+class RequestReceiver : public QObject {
+public:
+    static constexpr QEvent::Type Request = QEvent::Type(QEvent::User + 7);
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != Request)
+            return QObject::event(event);
+        happened.push_back("accessibility request");
+        return true;
+    }
+};
+
+class RealClock : public testing::Test {
+protected:
+    void SetUp() override {
+        happened.clear();
+        win32::SetClock(nullptr);
+        button.setGeometry(100, 100, 80, 30);
+        button.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+        forms::DoEvents();
+        QObject::connect(&button, &QPushButton::clicked,
+                         [] { forms::RunHandler([] { happened.push_back("click handler"); }); });
+        happened.clear();
+    }
+
+    PaintCounter button{QStringLiteral("下")};
+    RequestReceiver receiver;
+};
+
+TEST_F(RealClock, AWaitPaintsAndAnswersRequestsButHoldsClicksAndKeysForTheNextDoEvents) {
+    QTimer::singleShot(30, [&] {
+        button.update();
+        QCoreApplication::postEvent(&receiver, new QEvent(RequestReceiver::Request));
+        // A click through the window, as the window system delivers it, one sent to the button
+        // directly, and a key press.
+        QTest::mouseClick(button.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 15));
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::keyClick(&button, Qt::Key_A);
+    });
+    win32::Sleep(200);
+    happened.push_back("sleep returned");
+    forms::DoEvents();
+
+    const auto returned = std::find(happened.begin(), happened.end(), "sleep returned");
+    ASSERT_NE(returned, happened.end());
+    const std::vector<std::string> during(happened.begin(), returned);
+    std::vector<std::string> after;
+    // Repaints after the clicks may come in between; the order of the input is fixed.
+    std::copy_if(returned + 1, happened.end(), std::back_inserter(after),
+                 [](const std::string& event) { return event != "paint"; });
+    EXPECT_EQ(std::count(during.begin(), during.end(), "paint"), 1);
+    EXPECT_EQ(std::count(during.begin(), during.end(), "accessibility request"), 1);
+    EXPECT_EQ(during.size(), 2u) << "input was handled inside the wait";
+    EXPECT_EQ(after, (std::vector<std::string>{"click handler", "click handler", "key a"}));
+}
+
+TEST_F(RealClock, AControlWorkedWithoutInputRunsItsHandlerAfterTheWait) {
+    // An assistive technology presses a button through its accessible action, not by input.
+    QTimer::singleShot(30, [&] { button.click(); });
+    win32::Sleep(100);
+    happened.push_back("sleep returned");
+    forms::DoEvents();
+    EXPECT_EQ(happened, (std::vector<std::string>{"sleep returned", "click handler"}));
+}
+
+TEST_F(RealClock, AnIdleWaitSleepsInsteadOfSpinningAndLastsItsTime) {
+    int turns = 0;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const auto counter = [&] { ++turns; };
+    const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, counter);
+    const auto blocking =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, counter);
+    QElapsedTimer timer;
+    timer.start();
+    win32::Sleep(250);
+    const qint64 elapsed = timer.elapsed();
+    QObject::disconnect(awake);
+    QObject::disconnect(blocking);
+    EXPECT_GE(elapsed, 250);
+    // A loop that polls would turn thousands of times.
+    EXPECT_LT(turns, 40);
+    EXPECT_FALSE(forms::ServingWindowSystem());
+}
+
+} // namespace
