@@ -3,11 +3,11 @@
 // window sizes of the pictures.
 //
 // A region record is a Win32 RGNDATA block: a 32-byte header, then room for a fixed number of
-// rectangles. The first nCount rectangles are in use and the rest stay zero. Rectangles in use
-// are y-x banded: every band is a run of rows whose rectangles share top and bottom; bands follow
-// one another downwards without overlapping; within a band rectangles go left to right and never
-// touch. A record whose header is all zero is empty and cannot become a region.
+// rectangles (the catalogue's sizes). The first nCount rectangles are in use and the rest stay
+// zero. Rectangles in use are y-x banded, as pictures/BandedRegion.h states and checks. A record
+// whose header is all zero is empty and cannot become a region.
 
+#include "pictures/Catalogue.h"
 #include "platform/Win32Types.h"
 
 #include <cstddef>
@@ -15,26 +15,27 @@
 
 namespace rgn {
 
-constexpr int PictureCount = 23;        // picture numbers 0..22
-constexpr int PictureRecordCount = 24;  // record 23 is never filled
-constexpr int PictureRecordRects = 39;
-constexpr int TalkRecordCount = 8;      // balloon pieces 10000..10007
-constexpr int TalkRecordRects = 15;
-constexpr int TalkPieceBase = 10000;
+using catalogue::PictureCount;
+using catalogue::PictureRecordCount;
+using catalogue::PictureRecordRects;
+using catalogue::TalkPieceBase;
+using catalogue::TalkRecordCount;
+using catalogue::TalkRecordRects;
 
 struct RGNDataRecord {
     win32::RGNDATAHEADER rdh;
     win32::RECT rects[PictureRecordRects];
 };
 static_assert(sizeof(RGNDataRecord) == 656);
-static_assert(offsetof(RGNDataRecord, rects) == 32);
+static_assert(offsetof(RGNDataRecord, rects) == catalogue::RecordHeaderBytes);
+static_assert(sizeof(win32::RECT) == catalogue::RectangleBytes);
 
 struct TalkRGNDataRecord {
     win32::RGNDATAHEADER rdh;
     win32::RECT rects[TalkRecordRects];
 };
 static_assert(sizeof(TalkRGNDataRecord) == 272);
-static_assert(offsetof(TalkRGNDataRecord, rects) == 32);
+static_assert(offsetof(TalkRGNDataRecord, rects) == catalogue::RecordHeaderBytes);
 
 extern RGNDataRecord PictureRGNData[PictureRecordCount];
 extern TalkRGNDataRecord TalkRGNData[TalkRecordCount];

@@ -3,8 +3,8 @@
 //
 // Each record is the outline of its picture: the pixels that are not of the key
 // colour (the colour of the top-left pixel), as y-x banded rectangles; see
-// tools/Outline.h. The stores are plain constants so that filling them touches
-// neither files nor the heap.
+// pictures/BandedRegion.h. The stores are plain constants so that filling them
+// touches neither files nor the heap.
 #include "rgn/mod_RGN_Data.h"
 
 namespace rgn {

@@ -100,29 +100,6 @@ TEST(OutlineRule, KeyIsTheTopLeftColourWhateverItIs) {
     EXPECT_EQ(outline.bound, (Rect{0, 0, 3, 2}));
 }
 
-TEST(BandedCheck, NamesWhatIsWrong) {
-    struct Case {
-        const char* what;
-        std::vector<Rect> rects;
-        Rect bound;
-        const char* expected; // part of the message
-    };
-    const Case cases[] = {
-        {"empty rectangle", {{1, 0, 1, 1}}, {1, 0, 1, 1}, "empty"},
-        {"two bottoms in one band", {{0, 0, 1, 1}, {2, 0, 3, 2}}, {0, 0, 3, 2}, "bottom"},
-        {"touching in a band", {{0, 0, 2, 1}, {2, 0, 3, 1}}, {0, 0, 3, 1}, "touches"},
-        {"out of order in a band", {{2, 0, 3, 1}, {0, 0, 1, 1}}, {0, 0, 3, 1}, "precedes"},
-        {"bands overlap", {{0, 0, 2, 2}, {0, 1, 3, 3}}, {0, 0, 3, 3}, "overlaps"},
-        {"equal bands that meet", {{0, 0, 2, 1}, {0, 1, 2, 2}}, {0, 0, 2, 2}, "repeats"},
-        {"bound too large", {{0, 0, 2, 1}}, {0, 0, 3, 1}, "bounding box"},
-    };
-    for (const Case& c : cases) {
-        const std::string message = art::CheckBanded(c.rects, c.bound);
-        EXPECT_NE(message.find(c.expected), std::string::npos) << c.what << ": " << message;
-    }
-    EXPECT_EQ(art::CheckBanded({{0, 0, 2, 1}, {3, 0, 4, 1}, {0, 2, 2, 3}}, {0, 0, 4, 3}), "");
-}
-
 TEST(PixelMapParser, ReportsTheLineOfAMistake) {
     struct Case {
         std::string text;
@@ -228,7 +205,8 @@ const QStringList& CommittedOutputs() {
         list << "pictures/zivo.ico"
              << "pictures/zivo.png"
              << "pictures/contact-sheet.png"
-             << "rgn/mod_RGN_Data_Pictures.cpp";
+             << "rgn/mod_RGN_Data_Pictures.cpp"
+             << "rgn/mod_RGN_Data_Talk.cpp";
         for (const int size : art::ThemeIconSizes) {
             list << QString::fromStdString(art::ThemeIconPath(size));
         }
@@ -273,33 +251,52 @@ TEST(ArtTool, CheckModePassesOnTheRepository) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
-// A copy of the pixel maps with one smoke pixel turned to the key colour: the tool must say which
-// picture misses its row and by how much, and --check must find the stale files.
-TEST(ArtTool, SaysHowAPictureMissesItsRow) {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    const QDir source(QDir(ZIVO_SOURCE_DIR).filePath("pictures/src"));
-    ASSERT_TRUE(QDir(root.path()).mkpath("pictures/src"));
-    for (const QString& name : source.entryList({"*.txt"}, QDir::Files)) {
-        ASSERT_TRUE(QFile::copy(source.filePath(name), root.filePath("pictures/src/" + name)));
-    }
-    for (const QString& relative : CommittedOutputs()) {
-        QDir(root.path()).mkpath(QFileInfo(relative).path());
-        ASSERT_TRUE(QFile::copy(QDir(ZIVO_SOURCE_DIR).filePath(relative), root.filePath(relative)));
+// A copy of the repository's pixel maps and of every committed output, in which a test changes a
+// map and runs the tool.
+class RepositoryCopy : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        const QDir source(QDir(ZIVO_SOURCE_DIR).filePath("pictures/src"));
+        ASSERT_TRUE(QDir(root.path()).mkpath("pictures/src"));
+        for (const QString& name : source.entryList({"*.txt"}, QDir::Files)) {
+            ASSERT_TRUE(QFile::copy(source.filePath(name), root.filePath("pictures/src/" + name)));
+        }
+        for (const QString& relative : CommittedOutputs()) {
+            QDir(root.path()).mkpath(QFileInfo(relative).path());
+            ASSERT_TRUE(
+                QFile::copy(QDir(ZIVO_SOURCE_DIR).filePath(relative), root.filePath(relative)));
+        }
     }
 
+    // Replaces pixel row `row` (0 at the top) of pictures/src/<name>.txt, which must have been
+    // `before`.
+    void ReplacePixelRow(const QString& name, int row, const QByteArray& before,
+                         const QByteArray& after) {
+        const QString path = root.filePath("pictures/src/" + name + ".txt");
+        QList<QByteArray> lines = ReadAll(path).split('\n');
+        const qsizetype pixels = lines.indexOf("pixels");
+        ASSERT_GE(pixels, 0) << name.toStdString();
+        ASSERT_LT(pixels + 1 + row, lines.size());
+        QByteArray& line = lines[pixels + 1 + row];
+        ASSERT_EQ(line.toStdString(), before.toStdString()) << name.toStdString() << " row " << row;
+        line = after;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.join('\n'));
+    }
+
+    QTemporaryDir root;
+};
+
+// One smoke pixel turned to the key colour: the tool must say which picture misses its row and
+// by how much, and --check must find the stale files.
+TEST_F(RepositoryCopy, SaysHowAPictureMissesItsRow) {
     // Record 9's last band is one pixel, (17, 21) and (17, 22); take away the lower one.
-    const QString mapPath = root.filePath("pictures/src/09.txt");
-    QByteArray map = ReadAll(mapPath);
-    const int pixels = map.indexOf("pixels\n") + 7;
-    ASSERT_GT(pixels, 7);
-    const int at = pixels + 22 * 33 + 17;
-    ASSERT_NE(map[at], '.');
-    map[at] = '.';
-    QFile file(mapPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(map);
-    file.close();
+    ReplacePixelRow("09", 22, ".................G..............", QByteArray(32, '.'));
+    if (HasFatalFailure()) {
+        return;
+    }
 
     const ToolRun run = RunTool({"--root", root.path(), "--check"});
     EXPECT_EQ(run.exitCode, 1);
@@ -313,6 +310,47 @@ TEST(ArtTool, SaysHowAPictureMissesItsRow) {
     EXPECT_NE(run.output.find("row  21       [17,18)"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("pictures/09.bmp: differs"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("picture 8 ("), std::string::npos) << "only picture 9 is off";
+}
+
+// The balloon's records come from its maps: widening the right end's lower curve by one pixel
+// moves the end's rectangle and its outline's, and only the balloon's source goes stale.
+TEST_F(RepositoryCopy, BalloonRecordsFollowTheirMaps) {
+    ReplacePixelRow("balloon-right", 14, "wkk....", "wwkk...");
+    if (HasFatalFailure()) {
+        return;
+    }
+    const ToolRun stale = RunTool({"--root", root.path(), "--check"});
+    EXPECT_EQ(stale.exitCode, 1);
+    EXPECT_EQ(stale.output, "rgn/mod_RGN_Data_Talk.cpp: differs from what the pixel maps give\n");
+
+    const ToolRun written = RunTool({"--root", root.path()});
+    ASSERT_EQ(written.exitCode, 0) << written.output;
+    const QByteArray talk = ReadAll(root.filePath("rgn/mod_RGN_Data_Talk.cpp"));
+    EXPECT_TRUE(talk.contains("TalkRGNData[1].rects[7] = {0, 14, 4, 15};\n")) << "piece 10001";
+    EXPECT_TRUE(talk.contains("TalkRGNData[5].rects[9] = {2, 14, 4, 15};\n")) << "piece 10005";
+    EXPECT_EQ(RunTool({"--root", root.path(), "--check"}).exitCode, 0);
+}
+
+// A dotted row gives the right end's outline 16 rectangles, one more than a balloon record holds:
+// the tool names the piece and writes nothing, since the source would store past the record.
+TEST_F(RepositoryCopy, RefusesAPieceThatOverflowsItsRecord) {
+    ReplacePixelRow("balloon-right", 7, "wwwwwwk", "kwkwkwk");
+    if (HasFatalFailure()) {
+        return;
+    }
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const ToolRun run = RunTool({"--root", root.path(), "--out", out.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("piece 10005 (outline of piece 10001, "
+                              "pictures/src/balloon-right.txt) is no balloon record:\n"
+                              "  more than the 15 rectangles a record holds\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("piece 10005: 16 rectangles"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("piece 10001 ("), std::string::npos) << "the end itself fits";
+    EXPECT_TRUE(QDir(out.path()).isEmpty()) << "nothing is written";
+    EXPECT_EQ(RunTool({"--root", root.path(), "--check"}).exitCode, 1);
 }
 
 } // namespace

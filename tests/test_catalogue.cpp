@@ -1,7 +1,9 @@
 // The picture catalogue as the engine holds it: the region records filled by InitRGNData, the
 // pictures built in as resources, the window sizes, and the balloon pieces of InitTalkRGNData.
-// The records are checked against the catalogue rows and against the pictures themselves.
-#include "rgn/mod_RGN_Catalogue.h"
+// The records are checked against the catalogue rows, the banded invariant and the pictures
+// themselves; the balloon pieces against a table of their own.
+#include "pictures/BandedRegion.h"
+#include "pictures/Catalogue.h"
 #include "rgn/mod_RGN_Data.h"
 
 #include <QFile>
@@ -34,7 +36,9 @@ void PrintTo(const Row& row, std::ostream* out) {
 
 namespace {
 
+using rgn::catalogue::CheckBanded;
 using rgn::catalogue::Rect;
+using rgn::catalogue::ToString;
 using Pixels = std::set<std::pair<int, int>>;
 
 QString PictureResource(int number) {
@@ -51,47 +55,6 @@ std::vector<Rect> RectsOf(const win32::RECT* rects, std::uint32_t count) {
 
 std::vector<Rect> RectsOf(const rgn::RGNDataRecord& record) {
     return RectsOf(record.rects, std::min<std::uint32_t>(record.rdh.nCount, 39));
-}
-
-std::string Describe(const Rect& r) {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%d, %d, %d, %d)", r.left, r.top, r.right, r.bottom);
-    return text;
-}
-
-// Empty when the rectangles are non-empty, y-x banded (bands share top and bottom, follow one
-// another downwards, rectangles in a band go left to right without touching) and bound equals
-// their bounding box; otherwise the first thing that is wrong.
-std::string BandedProblem(const std::vector<Rect>& rects, const Rect& bound) {
-    if (rects.empty()) {
-        return "no rectangles";
-    }
-    Rect box = rects.front();
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        const Rect& r = rects[i];
-        if (r.left >= r.right || r.top >= r.bottom) {
-            return "empty rectangle " + Describe(r);
-        }
-        if (i > 0) {
-            const Rect& p = rects[i - 1];
-            if (r.top == p.top) {
-                if (r.bottom != p.bottom) {
-                    return "band with two bottoms at " + Describe(r);
-                }
-                if (r.left <= p.right) {
-                    return "rectangle touches or precedes its neighbour: " + Describe(r);
-                }
-            } else if (r.top < p.bottom) {
-                return "band overlaps the band above: " + Describe(r);
-            }
-        }
-        box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
-               std::max(box.bottom, r.bottom)};
-    }
-    if (!(box == bound)) {
-        return "bound " + Describe(bound) + " is not the bounding box " + Describe(box);
-    }
-    return {};
 }
 
 Pixels PixelsOf(const std::vector<Rect>& rects) {
@@ -161,10 +124,10 @@ TEST_P(CatalogueRow, RecordAndPictureMatchTheRow) {
     EXPECT_EQ(record.rdh.nRgnSize, 16u * std::uint32_t(row.rectangleCount));
     const Rect bound{record.rdh.rcBound.left, record.rdh.rcBound.top, record.rdh.rcBound.right,
                      record.rdh.rcBound.bottom};
-    EXPECT_EQ(bound, row.bound) << Describe(bound);
+    EXPECT_EQ(bound, row.bound) << ToString(bound);
 
     const std::vector<Rect> rects = RectsOf(record);
-    EXPECT_EQ(BandedProblem(rects, bound), "");
+    EXPECT_EQ(CheckBanded(rects, bound), "");
     EXPECT_EQ(AreaOf(rects), row.outlinePixels);
     // The round trip: the rectangles cover exactly the pixels that are not of the key colour.
     EXPECT_TRUE(PixelsOf(rects) == NonKeyPixels(image)) << "outline and picture differ";
@@ -198,7 +161,7 @@ TEST_F(FilledStores, ListedRecordsHoldExactlyTheListedRectangles) {
         const rgn::catalogue::Row& row = rgn::catalogue::Rows[std::size_t(listed.pictureNumber)];
         EXPECT_EQ(listed.count, row.rectangleCount);
         EXPECT_EQ(AreaOf(expected), row.outlinePixels);
-        EXPECT_EQ(BandedProblem(expected, row.bound), "");
+        EXPECT_EQ(CheckBanded(expected, row.bound), "");
     }
 }
 
@@ -222,6 +185,39 @@ TEST_F(FilledStores, FillingAgainChangesNothing) {
     std::memcpy(before.data(), rgn::PictureRGNData, before.size());
     rgn::InitRGNData();
     EXPECT_EQ(std::memcmp(before.data(), rgn::PictureRGNData, before.size()), 0);
+}
+
+TEST(BandedCheck, NamesWhatIsWrong) {
+    struct Case {
+        const char* what;
+        std::vector<Rect> rects;
+        Rect bound;
+        const char* expected; // part of the message
+    };
+    const Case cases[] = {
+        {"no rectangles", {}, {0, 0, 0, 0}, "no rectangles"},
+        {"empty rectangle", {{1, 0, 1, 1}}, {1, 0, 1, 1}, "empty"},
+        {"two bottoms in one band", {{0, 0, 1, 1}, {2, 0, 3, 2}}, {0, 0, 3, 2}, "bottom"},
+        {"touching in a band", {{0, 0, 2, 1}, {2, 0, 3, 1}}, {0, 0, 3, 1}, "touches"},
+        {"out of order in a band", {{2, 0, 3, 1}, {0, 0, 1, 1}}, {0, 0, 3, 1}, "precedes"},
+        {"bands overlap", {{0, 0, 2, 2}, {0, 1, 3, 3}}, {0, 0, 3, 3}, "overlaps"},
+        {"equal bands that meet", {{0, 0, 2, 1}, {0, 1, 2, 2}}, {0, 0, 2, 2}, "repeats"},
+        {"equal bands of two runs that meet",
+         {{0, 0, 1, 1}, {2, 0, 3, 1}, {0, 1, 1, 3}, {2, 1, 3, 3}},
+         {0, 0, 3, 3},
+         "row 1 repeats"},
+        {"bound too large", {{0, 0, 2, 1}}, {0, 0, 3, 1}, "bounding box"},
+    };
+    for (const Case& c : cases) {
+        const std::string message = CheckBanded(c.rects, c.bound);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << c.what << ": " << message;
+    }
+    EXPECT_EQ(
+        CheckBanded(std::vector<Rect>{{0, 0, 2, 1}, {3, 0, 4, 1}, {0, 2, 2, 3}}, {0, 0, 4, 3}), "");
+    // Bands that meet may share some runs, and equal bands may follow one another with a gap.
+    EXPECT_EQ(
+        CheckBanded(std::vector<Rect>{{0, 0, 2, 1}, {3, 0, 4, 1}, {0, 1, 2, 2}}, {0, 0, 4, 2}), "");
+    EXPECT_EQ(CheckBanded(std::vector<Rect>{{0, 0, 2, 1}, {0, 2, 2, 3}}, {0, 0, 2, 3}), "");
 }
 
 // The three colours of one figure are one drawing: they differ only in the body, which is
@@ -568,7 +564,7 @@ TEST_F(FilledStores, BalloonPiecesMatchTheirTable) {
                          record.rdh.rcBound.bottom};
         EXPECT_EQ(bound, piece.bound);
         EXPECT_EQ(TalkRects(piece.number), piece.rects);
-        EXPECT_EQ(BandedProblem(piece.rects, piece.bound), "");
+        EXPECT_EQ(CheckBanded(piece.rects, piece.bound), "");
         const std::size_t used = piece.rects.size() * sizeof(win32::RECT);
         EXPECT_TRUE(AllZero(reinterpret_cast<const char*>(record.rects) + used,
                             sizeof record.rects - used));

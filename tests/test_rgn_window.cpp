@@ -4,7 +4,7 @@
 
 #include "tests/support/RegionTesting.h"
 
-#include "rgn/mod_RGN_Catalogue.h"
+#include "pictures/Catalogue.h"
 #include "rgn/mod_RGN_Data.h"
 #include "rgn/mod_RGN_Proc.h"
 #include "rgn/mod_RGN_UserFunction.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The C++ source of InitRGNData: straight-line stores of every picture record.
+// The C++ sources of InitRGNData and InitTalkRGNData: straight-line stores of every record, under
+// one banner that names the tool and the pixel maps.
 
 #include "tools/Outline.h"
 
@@ -9,12 +10,13 @@
 namespace art {
 
 struct RecordSource {
-    int pictureNumber;
+    int number; // picture number, or balloon piece number
     std::string role;
     std::string mapPath; // the pixel map it came from, relative to the repository
     Outline outline;
 };
 
-std::string InitRGNDataSource(const std::vector<RecordSource>& records);
+std::string InitRGNDataSource(const std::vector<RecordSource>& pictures);
+std::string InitTalkRGNDataSource(const std::vector<RecordSource>& pieces);
 
 } // namespace art

@@ -7,17 +7,20 @@
 
 namespace art {
 
-Outline OutlineOf(const PixelMap& map, int keyIndex) {
+namespace {
+
+// The outline of the pixels whose palette index `inside` accepts.
+template <typename Inside> Outline OutlineWhere(const PixelMap& map, Inside inside) {
     Outline outline;
     for (int y = 0; y < map.height; ++y) {
         std::vector<Run> runs;
         for (int x = 0; x < map.width;) {
-            if (map.at(x, y) == keyIndex) {
+            if (!inside(map.at(x, y))) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < map.width && map.at(x, y) != keyIndex) {
+            while (x < map.width && inside(map.at(x, y))) {
                 ++x;
             }
             runs.push_back({start, x});
@@ -50,68 +53,14 @@ Outline OutlineOf(const PixelMap& map, int keyIndex) {
     return outline;
 }
 
-std::string ToString(const Rect& rect) {
-    return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
-           std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + ")";
+} // namespace
+
+Outline OutlineOf(const PixelMap& map, int keyIndex) {
+    return OutlineWhere(map, [keyIndex](int index) { return index != keyIndex; });
 }
 
-std::string CheckBanded(const std::vector<Rect>& rects, const Rect& bound) {
-    if (rects.empty()) {
-        return "no rectangles";
-    }
-    Rect box = rects.front();
-    std::size_t bandStart = 0;
-    std::size_t previousBandStart = 0;
-    bool havePreviousBand = false;
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        const Rect& rect = rects[i];
-        const std::string where = "rectangle " + std::to_string(i) + " " + ToString(rect);
-        if (rect.left >= rect.right || rect.top >= rect.bottom) {
-            return where + " is empty";
-        }
-        if (i > 0) {
-            const Rect& before = rects[i - 1];
-            if (rect.top == before.top) {
-                if (rect.bottom != before.bottom) {
-                    return where + " shares its band's top but not its bottom";
-                }
-                if (rect.left <= before.right) {
-                    return where + " touches or precedes the rectangle before it in its band";
-                }
-            } else {
-                if (rect.top < before.bottom) {
-                    return where + " starts a band that overlaps the band above";
-                }
-                havePreviousBand = true;
-                previousBandStart = bandStart;
-                bandStart = i;
-            }
-        }
-        // Two bands that meet must differ in their runs: equal ones are one band.
-        const bool bandEnds = i + 1 == rects.size() || rects[i + 1].top != rect.top;
-        if (bandEnds && havePreviousBand && rects[previousBandStart].bottom == rect.top) {
-            const std::size_t count = i + 1 - bandStart;
-            if (count == bandStart - previousBandStart) {
-                bool same = true;
-                for (std::size_t k = 0; k < count; ++k) {
-                    same = same && rects[bandStart + k].left == rects[previousBandStart + k].left &&
-                           rects[bandStart + k].right == rects[previousBandStart + k].right;
-                }
-                if (same) {
-                    return "the band at row " + std::to_string(rect.top) +
-                           " repeats the band above it and should be part of it";
-                }
-            }
-        }
-        box.left = std::min(box.left, rect.left);
-        box.top = std::min(box.top, rect.top);
-        box.right = std::max(box.right, rect.right);
-        box.bottom = std::max(box.bottom, rect.bottom);
-    }
-    if (!(box == bound)) {
-        return "bound " + ToString(bound) + " is not the bounding box " + ToString(box);
-    }
-    return {};
+Outline OutlineOfColour(const PixelMap& map, int colourIndex) {
+    return OutlineWhere(map, [colourIndex](int index) { return index == colourIndex; });
 }
 
 std::string DescribeBands(const Outline& outline) {

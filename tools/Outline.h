@@ -2,17 +2,11 @@
 // The outline rule: the pixels of a picture that are not of its key colour, as a y-x banded list
 // of rectangles.
 //
-// Every row is cut into maximal runs of non-key pixels. Consecutive rows with the same runs form
+// Every row is cut into maximal runs of outline pixels. Consecutive rows with the same runs form
 // one band, and each band gives one rectangle per run, left to right. The result therefore keeps
-// these invariants, which CheckBanded verifies on any list:
-// - every rectangle is non-empty;
-// - rectangles of one band share top and bottom, go left to right and never touch;
-// - bands follow one another downwards without overlapping;
-// - two bands that meet (one's bottom is the next one's top) have different runs, since equal
-//   runs would have been one band;
-// - the bound is the smallest rectangle holding all of them.
+// the invariant of pictures/BandedRegion.h, which CheckBanded verifies on any list.
 
-#include "rgn/mod_RGN_Catalogue.h"
+#include "pictures/BandedRegion.h"
 
 #include <string>
 #include <vector>
@@ -21,7 +15,9 @@ namespace art {
 
 struct PixelMap;
 
+using rgn::catalogue::CheckBanded;
 using rgn::catalogue::Rect;
+using rgn::catalogue::ToString;
 
 struct Run {
     int start; // first column
@@ -45,12 +41,10 @@ struct Outline {
 // keyIndex is the palette index of the key colour; every other pixel is inside the outline.
 Outline OutlineOf(const PixelMap& map, int keyIndex);
 
-// Empty when the list keeps the invariants above; otherwise what breaks first.
-std::string CheckBanded(const std::vector<Rect>& rects, const Rect& bound);
+// The pixels of one colour only: a balloon end's black border.
+Outline OutlineOfColour(const PixelMap& map, int colourIndex);
 
 // The bands as a readable table, one line per band, for drawing to given numbers.
 std::string DescribeBands(const Outline& outline);
-
-std::string ToString(const Rect& rect);
 
 } // namespace art

@@ -1,8 +1,9 @@
 #pragma once
 // The picture catalogue as facts: for every picture number its size, key colour, window size and
-// the header its outline record must have. The art tool checks the drawn pictures against these
-// rows, the engine takes the window sizes from here, and the tests compare the stores with them.
-// The header does not depend on the record layout, so the tool can use it on its own.
+// the header its outline record must have; the balloon pieces; and how many rectangles a record
+// holds. The art tool checks the drawn pictures against these rows, the engine takes the window
+// sizes and the record sizes from here, and the tests compare the stores with them. The header
+// does not depend on the engine's record types, so the tool can use it on its own.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,13 @@ struct Rect {
 };
 
 enum class Key { White, Magenta };
+
+// A record is a 32-byte header followed by a fixed number of 16-byte rectangles; the header's
+// nRgnSize is 16 times its nCount.
+constexpr int RecordHeaderBytes = 32;
+constexpr int RectangleBytes = 16;
+constexpr int PictureRecordRects = 39;
+constexpr int TalkRecordRects = 15;
 
 struct Row {
     int pictureNumber;
@@ -61,6 +69,27 @@ inline constexpr std::array<Row, 23> Rows{{
     {21, "figure kind 7: slim, red", 32, 38, 480, 570, Key::White, 31, {11, 1, 25, 37}, 180},
     {22, "figure kind 8: slim, grey", 32, 38, 480, 570, Key::White, 31, {11, 1, 25, 37}, 180},
 }};
+constexpr int PictureCount = int(Rows.size()); // picture numbers 0..22
+constexpr int PictureRecordCount = 24;         // record 23 is never filled
+
+// The balloon pieces: four ends and the outline of each, numbered from TalkPieceBase in the order
+// of the balloon store. Outline piece n + 4 traces the border of end piece n.
+constexpr int TalkPieceBase = 10000;
+struct TalkPiece {
+    int pieceNumber;
+    const char* role;
+};
+inline constexpr std::array<TalkPiece, 8> TalkPieces{{
+    {10000, "left end with the tail"},
+    {10001, "right end"},
+    {10002, "left end"},
+    {10003, "right end with the tail"},
+    {10004, "outline of piece 10000"},
+    {10005, "outline of piece 10001"},
+    {10006, "outline of piece 10002"},
+    {10007, "outline of piece 10003"},
+}};
+constexpr int TalkRecordCount = int(TalkPieces.size());
 
 // Pictures whose outlines must be equal, as [first, last] picture numbers.
 struct Group {
