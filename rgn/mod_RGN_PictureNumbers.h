@@ -35,5 +35,4 @@ constexpr int StandingFigure = Figure(0);
 static_assert(Figure(FigureKinds - 1) == int(catalogue::Rows.size()) - 1,
               "the figures are the catalogue's last pictures");
 
-
 } // namespace rgn::pictures

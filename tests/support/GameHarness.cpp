@@ -92,8 +92,7 @@ bool GameHarness::runUntil(const std::function<bool()>& done, int passLimit) {
 
 void GameHarness::playGames() {
     const int target = gamesToPlay;
-    runUntil(
-        [&] { return gamesStarted_ >= target && game::GameState == game::states::Select; });
+    runUntil([&] { return gamesStarted_ >= target && game::GameState == game::states::Select; });
 }
 
 void GameHarness::click(QWidget* widget) {
