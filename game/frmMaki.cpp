@@ -117,17 +117,17 @@ void frmMaki::SelectAnswer(int index) {
 }
 
 void frmMaki::Command1_Click() {
-    GameLevel = QStringLiteral("0");
+    GameLevel = LevelText(0);
     GameState = states::Mstart;
 }
 
 void frmMaki::Command2_Click() {
-    GameLevel = QStringLiteral("1");
+    GameLevel = LevelText(1);
     GameState = states::Mstart;
 }
 
 void frmMaki::Command3_Click() {
-    GameLevel = QStringLiteral("2");
+    GameLevel = LevelText(2);
     GameState = states::Mstart;
 }
 

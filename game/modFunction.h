@@ -17,6 +17,8 @@ namespace game {
 constexpr int QuestionsPerGame = 10;
 constexpr int LineUpLength = 10;
 constexpr int Levels = 3;
+// Three questions ask for a body shape, three for a colour.
+constexpr int QuestionKinds = 6;
 // The countdown of a question starts here and shows each second's value as a digit.
 constexpr int CountdownStart = 5;
 
@@ -100,6 +102,8 @@ QString QuestionText(int questionKind);
 QString VerdictText(int rate);
 QString CertificateCaption(int level, bool earned);
 QString CertificateKey(int level);
+// The level as GameLevel holds it: "0", "1" or "2".
+QString LevelText(int level);
 // Every text the game shows, run together: the start-up font check looks for their characters.
 QString TextsShown();
 

@@ -17,7 +17,6 @@
 namespace game {
 namespace {
 
-constexpr int QuestionKinds = 6;
 const QString CertificateSection = QStringLiteral("Clear");
 
 int bodyShape(int kind) {

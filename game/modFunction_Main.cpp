@@ -95,7 +95,7 @@ void StateMstart() {
     ShowSmokePuff();
 
     for (int level = 0; level < Levels; ++level)
-        if (GameLevel == QString::number(level))
+        if (GameLevel == LevelText(level))
             MakeRGNWindow(pictures::Scroll(level), panel, true);
 
     RightAnswers = 0;
@@ -188,7 +188,8 @@ void StartUp() {
     ReadCertificates();
     GameState = states::Minit;
     QComboBox* answers = window<frmMaki>().Combo1;
-    for (int entry = 0; entry <= 10; ++entry)
+    // Every count of figures a line-up can have.
+    for (int entry = 0; entry <= LineUpLength; ++entry)
         answers->addItem(NumberText(entry));
     // Adding to an empty list selects its first entry; the list starts with none chosen.
     answers->setCurrentIndex(-1);

@@ -59,9 +59,13 @@ QString CertificateKey(int level) {
     return QStringLiteral("Level%1").arg(level + 1);
 }
 
+QString LevelText(int level) {
+    return QString::number(level);
+}
+
 QString TextsShown() {
     QString texts;
-    for (int kind = 0; kind <= 5; ++kind)
+    for (int kind = 0; kind < QuestionKinds; ++kind)
         texts += QuestionText(kind);
     for (const int rate : {0, 5, 9, 10})
         texts += VerdictText(rate);
