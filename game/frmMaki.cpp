@@ -80,12 +80,12 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
 
     // The buttons and the list take focus by Tab and by click; the keyboard works them as
     // eventFilter says.
-    const std::array<const char*, 3> levelNames = {"やさしい", "ふつう", "むずかしい"};
-    const std::array<QPushButton*, 3> buttons = {Command1, Command2, Command3};
+    const std::array<const char*, Levels> levelNames = {"やさしい", "ふつう", "むずかしい"};
+    const std::array<QPushButton*, Levels> buttons = {Command1, Command2, Command3};
     // The style draws the focus frame in the highlight colour: the scroll's own dark cyan.
     QPalette focusMark = Command1->palette();
     focusMark.setColor(QPalette::Highlight, QColor(0, 128, 128));
-    for (int level = 0; level < 3; ++level) {
+    for (int level = 0; level < Levels; ++level) {
         buttons[level]->setPalette(focusMark);
         buttons[level]->setFocusPolicy(Qt::StrongFocus);
         buttons[level]->setAccessibleDescription(QString::fromUtf8(levelNames[level]));
@@ -117,26 +117,26 @@ void frmMaki::SelectAnswer(int index) {
 }
 
 void frmMaki::Command1_Click() {
-    GameLevel = QStringLiteral("0");
-    GameState = QStringLiteral("mstart");
+    GameLevel = LevelText(0);
+    GameState = states::Mstart;
 }
 
 void frmMaki::Command2_Click() {
-    GameLevel = QStringLiteral("1");
-    GameState = QStringLiteral("mstart");
+    GameLevel = LevelText(1);
+    GameState = states::Mstart;
 }
 
 void frmMaki::Command3_Click() {
-    GameLevel = QStringLiteral("2");
-    GameState = QStringLiteral("mstart");
+    GameLevel = LevelText(2);
+    GameState = states::Mstart;
 }
 
 void frmMaki::Combo1_Click() {
-    GameState = QStringLiteral("check");
+    GameState = states::Check;
 }
 
 bool frmMaki::MenuAllowed() {
-    return GameState != QStringLiteral("init") && GameState != QStringLiteral("game");
+    return GameState != states::Init && GameState != states::Game;
 }
 
 void frmMaki::MouseDown(int button, int, float x, float y) {
@@ -192,7 +192,7 @@ bool frmMaki::eventFilter(QObject* watched, QEvent* event) {
 bool frmMaki::levelButtonKey(QPushButton* button, QKeyEvent* event) {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    const std::array<QPushButton*, 3> buttons = {Command1, Command2, Command3};
+    const std::array<QPushButton*, Levels> buttons = {Command1, Command2, Command3};
     const int index = int(std::find(buttons.begin(), buttons.end(), button) - buttons.begin());
     switch (event->key()) {
     case Qt::Key_Left:

@@ -42,7 +42,7 @@ frmMenu::frmMenu() : Form(QStringLiteral("frmMenu")) {
     mh->setObjectName(QStringLiteral("mh"));
     mh->setFont(forms::UiFont(9.0));
     mpop->addMenu(mh);
-    for (int level = 0; level < 3; ++level) {
+    for (int level = 0; level < Levels; ++level) {
         men[level] = mh->addAction(CertificateCaption(level, false));
         men[level]->setObjectName(QStringLiteral("men(%1)").arg(level));
     }

@@ -2,6 +2,8 @@
 // The Counting game: its global state, Main and the state loop, the line-up, the questions and
 // the scoring, and the smoke effects.
 
+#include "game/modFunction_StateNames.h"
+
 #include "platform/SettingsFiles.h"
 
 #include <QString>
@@ -14,6 +16,11 @@ namespace game {
 
 constexpr int QuestionsPerGame = 10;
 constexpr int LineUpLength = 10;
+constexpr int Levels = 3;
+// Three questions ask for a body shape, three for a colour.
+constexpr int QuestionKinds = 6;
+// The countdown of a question starts here and shows each second's value as a digit.
+constexpr int CountdownStart = 5;
 
 extern QString GameState;
 extern QString GameLevel;
@@ -28,6 +35,10 @@ extern std::int32_t SlotWidth;
 extern std::int32_t LineUpX;
 extern std::int32_t LineUpY;
 extern QString MessageText;
+
+// Puts every global back to its start value and forgets where the standing windows were placed:
+// the state of a process that has not yet started the game.
+void ResetGlobals();
 
 // A second game on the same settings file says so and ends the process with status 1, before
 // any window is made.
@@ -68,6 +79,8 @@ void PlaceDigit();
 // When the screen has changed since the standing windows were placed: the panel, and in
 // "select" the figure and its balloon, move to their places on the present screen.
 void FollowScreen();
+// Forgets the screen the standing windows were placed for.
+void ForgetPlaces();
 
 // Smoke effects.
 void ShowSmokePuff();
@@ -89,6 +102,8 @@ QString QuestionText(int questionKind);
 QString VerdictText(int rate);
 QString CertificateCaption(int level, bool earned);
 QString CertificateKey(int level);
+// The level as GameLevel holds it: "0", "1" or "2".
+QString LevelText(int level);
 // Every text the game shows, run together: the start-up font check looks for their characters.
 QString TextsShown();
 

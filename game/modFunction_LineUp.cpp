@@ -17,9 +17,6 @@
 namespace game {
 namespace {
 
-constexpr int FirstFigurePicture = 14;
-constexpr int FigureKinds = 9;
-constexpr int QuestionKinds = 6;
 const QString CertificateSection = QStringLiteral("Clear");
 
 int bodyShape(int kind) {
@@ -48,10 +45,10 @@ int levelNumber() {
 void BuildLineUp() {
     frmMain& stage = forms::Load<frmMain>();
     for (int slot = 0; slot < LineUpLength; ++slot) {
-        LineUp[slot] = std::int32_t(std::floor(Rnd() * FigureKinds));
+        LineUp[slot] = std::int32_t(std::floor(Rnd() * rgn::pictures::FigureKinds));
         // Showing empties the stage, so every step adds again all the slots shown so far.
         for (int shown = 0; shown <= slot; ++shown)
-            rgn::AddRGNStagePicture(LineUp[shown] + FirstFigurePicture, stage,
+            rgn::AddRGNStagePicture(rgn::pictures::Figure(LineUp[shown]), stage,
                                     float(LineUpX + shown * SlotWidth), float(LineUpY));
         rgn::ShowRGNStage(stage);
         rgn::WaitMs(200);
@@ -97,7 +94,7 @@ void GiveVerdict() {
     if (rate != 10)
         return;
     const int level = levelNumber();
-    if (level < 0 || level > 2)
+    if (level < 0 || level >= Levels)
         return;
     // The caption follows the file: a certificate that will be gone at the next start is never
     // shown as earned.
@@ -110,7 +107,7 @@ void GiveVerdict() {
 
 void ReadCertificates() {
     frmMenu& menu = forms::Load<frmMenu>();
-    for (int level = 0; level < 3; ++level) {
+    for (int level = 0; level < Levels; ++level) {
         const bool earned =
             !rgn::ReadIniString(CertificateSection, CertificateKey(level)).isEmpty();
         menu.men[level]->setText(CertificateCaption(level, earned));

@@ -23,6 +23,9 @@ using rgn::MakeRGNStage;
 using rgn::MakeRGNTalkWindow;
 using rgn::MakeRGNWindow;
 using rgn::WaitMs;
+namespace pictures = rgn::pictures;
+
+static_assert(CountdownStart <= pictures::HighestCountdownDigit, "every value has its digit");
 
 namespace {
 
@@ -50,14 +53,14 @@ void speak(const QString& text) {
 // The countdown digit shows the value, and says it to a screen reader.
 void showDigit(std::int32_t value) {
     frmCount& digit = window<frmCount>();
-    MakeRGNWindow(value, digit, true);
+    MakeRGNWindow(pictures::CountdownDigit(value), digit, true);
     digit.SetAccessibleText(QStringLiteral("残り%1秒").arg(value));
 }
 
 void StateMinit() {
-    MakeRGNWindow(14, window<frmMain>(), true);
-    MakeRGNWindow(11, window<frmMaki>(), true);
-    MakeRGNWindow(0, window<frmCount>(), true);
+    MakeRGNWindow(pictures::StandingFigure, window<frmMain>(), true);
+    MakeRGNWindow(pictures::StartScroll, window<frmMaki>(), true);
+    MakeRGNWindow(pictures::CountdownDigit(0), window<frmCount>(), true);
 
     frmMain& figure = window<frmMain>();
     ComputeLineUpPlaces(figure.Width(), figure.Height());
@@ -75,7 +78,7 @@ void StateMinit() {
     panel.Command1->setFocus(Qt::OtherFocusReason);
     panel.TakeFocusAtStart();
     speak(QStringLiteral("レベルを選ぶでござる。"));
-    GameState = QStringLiteral("select");
+    GameState = states::Select;
 }
 
 void StateSelect() {
@@ -91,18 +94,15 @@ void StateMstart() {
     window<frmMain>().Hide();
     ShowSmokePuff();
 
-    if (GameLevel == QStringLiteral("0"))
-        MakeRGNWindow(11, panel, true);
-    else if (GameLevel == QStringLiteral("1"))
-        MakeRGNWindow(12, panel, true);
-    else if (GameLevel == QStringLiteral("2"))
-        MakeRGNWindow(13, panel, true);
+    for (int level = 0; level < Levels; ++level)
+        if (GameLevel == LevelText(level))
+            MakeRGNWindow(pictures::Scroll(level), panel, true);
 
     RightAnswers = 0;
     QuestionNo = 0;
     WaitMs(1000);
     panel.SelectAnswer(0);
-    GameState = QStringLiteral("init");
+    GameState = states::Init;
 }
 
 void StateInit() {
@@ -117,11 +117,11 @@ void StateInit() {
     PickQuestion();
 
     frmCount& digit = window<frmCount>();
-    showDigit(5);
+    showDigit(CountdownStart);
     PlaceDigit();
     digit.Show();
-    Countdown = 5;
-    GameState = QStringLiteral("game");
+    Countdown = CountdownStart;
+    GameState = states::Game;
 }
 
 bool questionDue() {
@@ -139,7 +139,7 @@ void StateGame() {
         panel.Label1->setText(QStringLiteral(" 回答　　　　　　　人"));
         panel.Combo1->setVisible(true);
         panel.Combo1->setFocus(Qt::OtherFocusReason);
-        GameState = QStringLiteral("kaitou");
+        GameState = states::Kaitou;
         return;
     }
     if (questionDue())
@@ -164,13 +164,13 @@ void StateCheck() {
     ShowRowSmoke();
     QuestionNo = QuestionNo + 1;
     panel.SelectAnswer(0);
-    GameState = QuestionNo < QuestionsPerGame ? QStringLiteral("init") : QStringLiteral("over");
+    GameState = QuestionNo < QuestionsPerGame ? states::Init : states::Over;
 }
 
 void StateOver() {
     ShowRate();
     WaitMs(1000);
-    MakeRGNWindow(14, window<frmMain>(), true);
+    MakeRGNWindow(pictures::StandingFigure, window<frmMain>(), true);
     window<frmMain>().SetAccessibleText(QStringLiteral("忍者"));
     PlaceFigure();
     window<frmMain>().SetVisible(true);
@@ -179,16 +179,17 @@ void StateOver() {
     forms::DoEvents();
     WaitMs(2000);
     unloadIfLoaded<frmTalk>();
-    GameState = QStringLiteral("minit");
+    GameState = states::Minit;
 }
 
 } // namespace
 
 void StartUp() {
     ReadCertificates();
-    GameState = QStringLiteral("minit");
+    GameState = states::Minit;
     QComboBox* answers = window<frmMaki>().Combo1;
-    for (int entry = 0; entry <= 10; ++entry)
+    // Every count of figures a line-up can have.
+    for (int entry = 0; entry <= LineUpLength; ++entry)
         answers->addItem(NumberText(entry));
     // Adding to an empty list selects its first entry; the list starts with none chosen.
     answers->setCurrentIndex(-1);
@@ -198,21 +199,21 @@ void StartUp() {
 
 void RunOnePass() {
     FollowScreen();
-    if (GameState == QStringLiteral("minit"))
+    if (GameState == states::Minit)
         StateMinit();
-    else if (GameState == QStringLiteral("select"))
+    else if (GameState == states::Select)
         StateSelect();
-    else if (GameState == QStringLiteral("mstart"))
+    else if (GameState == states::Mstart)
         StateMstart();
-    else if (GameState == QStringLiteral("init"))
+    else if (GameState == states::Init)
         StateInit();
-    else if (GameState == QStringLiteral("game"))
+    else if (GameState == states::Game)
         StateGame();
-    else if (GameState == QStringLiteral("kaitou"))
+    else if (GameState == states::Kaitou)
         StateKaitou();
-    else if (GameState == QStringLiteral("check"))
+    else if (GameState == states::Check)
         StateCheck();
-    else if (GameState == QStringLiteral("over"))
+    else if (GameState == states::Over)
         StateOver();
 }
 

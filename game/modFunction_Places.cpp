@@ -72,13 +72,18 @@ void PlaceDigit() {
                float(rgn::GetTaskbarTop()) - digit.Height() - float(FigureHeight));
 }
 
+void ForgetPlaces() {
+    placedFor = forms::Screen::Area();
+    panelRise = 0;
+}
+
 void FollowScreen() {
     if (forms::Screen::Primary() == placedFor)
         return;
     placedFor = forms::Screen::Primary();
     if (frmMaki* panel = loadedForm<frmMaki>(); panel && panel->Visible())
         placePanel(*panel);
-    if (GameState != QStringLiteral("select"))
+    if (GameState != states::Select)
         return;
     frmMain* figure = loadedForm<frmMain>();
     if (figure == nullptr || !figure->Visible())

@@ -11,8 +11,8 @@
 namespace game {
 namespace {
 
-constexpr int FirstSmokePicture = 6;
-constexpr int SmokeFrames = 5;
+using rgn::pictures::SmokeFrame;
+using rgn::pictures::SmokeFrames;
 
 void addSmokeRow(frmKemu& smoke, int picture) {
     for (int slot = 0; slot < LineUpLength; ++slot)
@@ -23,11 +23,11 @@ void addSmokeRow(frmKemu& smoke, int picture) {
 
 void ShowSmokePuff() {
     frmKemu& smoke = forms::Load<frmKemu>();
-    rgn::MakeRGNWindow(FirstSmokePicture, smoke, true);
+    rgn::MakeRGNWindow(SmokeFrame(0), smoke, true);
     smoke.Move(CentredLeft(smoke.Width()), float(rgn::GetTaskbarTop()) - smoke.Height());
     smoke.Show();
     for (int frame = 0; frame < SmokeFrames; ++frame) {
-        rgn::MakeRGNWindow(FirstSmokePicture + frame, smoke, true);
+        rgn::MakeRGNWindow(SmokeFrame(frame), smoke, true);
         forms::DoEvents();
         rgn::WaitMs(100);
     }
@@ -37,11 +37,11 @@ void ShowSmokePuff() {
 void ShowRowSmoke() {
     frmKemu& smoke = forms::Load<frmKemu>();
     rgn::MakeRGNStage(smoke, 1);
-    addSmokeRow(smoke, FirstSmokePicture);
+    addSmokeRow(smoke, SmokeFrame(0));
     rgn::ShowRGNStage(smoke);
     smoke.Show();
     for (int frame = 0; frame < SmokeFrames; ++frame) {
-        addSmokeRow(smoke, FirstSmokePicture + frame);
+        addSmokeRow(smoke, SmokeFrame(frame));
         forms::DoEvents();
         rgn::ShowRGNStage(smoke);
         rgn::WaitMs(100);

@@ -4,18 +4,36 @@
 
 namespace game {
 
+// Every value starts as ResetGlobals leaves it.
 QString GameState;
 QString GameLevel;
-std::int32_t QuestionNo = 0;
-std::int32_t RightAnswers = 0;
-std::int32_t Countdown = 0;
-std::int32_t QuestionKind = 0;
-std::int32_t AnswerCount = 0;
-std::array<std::int32_t, LineUpLength> LineUp{};
-std::int32_t FigureHeight = 0;
-std::int32_t SlotWidth = 0;
-std::int32_t LineUpX = 0;
-std::int32_t LineUpY = 0;
+std::int32_t QuestionNo;
+std::int32_t RightAnswers;
+std::int32_t Countdown;
+std::int32_t QuestionKind;
+std::int32_t AnswerCount;
+std::array<std::int32_t, LineUpLength> LineUp;
+std::int32_t FigureHeight;
+std::int32_t SlotWidth;
+std::int32_t LineUpX;
+std::int32_t LineUpY;
 QString MessageText;
+
+void ResetGlobals() {
+    GameState.clear();
+    GameLevel.clear();
+    QuestionNo = 0;
+    RightAnswers = 0;
+    Countdown = 0;
+    QuestionKind = 0;
+    AnswerCount = 0;
+    LineUp.fill(0);
+    FigureHeight = 0;
+    SlotWidth = 0;
+    LineUpX = 0;
+    LineUpY = 0;
+    MessageText.clear();
+    ForgetPlaces();
+}
 
 } // namespace game

@@ -49,7 +49,7 @@ QString VerdictText(int rate) {
 
 QString CertificateCaption(int level, bool earned) {
     static const char16_t* const grades[] = {u"下級", u"中級", u"上級"};
-    if (level < 0 || level > 2)
+    if (level < 0 || level >= Levels)
         return QString();
     return QString::fromUtf16(grades[level]) +
            (earned ? QStringLiteral("免許皆伝") : QStringLiteral("免許未修得"));
@@ -59,13 +59,17 @@ QString CertificateKey(int level) {
     return QStringLiteral("Level%1").arg(level + 1);
 }
 
+QString LevelText(int level) {
+    return QString::number(level);
+}
+
 QString TextsShown() {
     QString texts;
-    for (int kind = 0; kind <= 5; ++kind)
+    for (int kind = 0; kind < QuestionKinds; ++kind)
         texts += QuestionText(kind);
     for (const int rate : {0, 5, 9, 10})
         texts += VerdictText(rate);
-    for (int level = 0; level <= 2; ++level)
+    for (int level = 0; level < Levels; ++level)
         texts += CertificateCaption(level, true) + CertificateCaption(level, false);
     // The prompt, the panel's buttons and lines, the menu and the About box.
     texts += QStringLiteral("レベルを選ぶでござる。下中上・第問回答人正解不正解（）正解率割"

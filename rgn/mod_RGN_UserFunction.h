@@ -1,6 +1,8 @@
 #pragma once
 // The engine's public operations: the only door through which the game reaches it.
 
+#include "rgn/mod_RGN_PictureNumbers.h"
+
 #include "platform/SettingsFiles.h"
 #include "platform/SettingsLock.h"
 #include "platform/Win32Types.h"

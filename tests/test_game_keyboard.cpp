@@ -59,7 +59,7 @@ TEST_P(LevelKeys, MoveBetweenTheButtonsAndChoose) {
     harness.level.reset();
     bool pressed = false;
     harness.onEvents = [&] {
-        if (pressed || game::GameState != QStringLiteral("select"))
+        if (pressed || game::GameState != game::states::Select)
             return;
         pressed = true;
         EXPECT_EQ(panel().focusWidget(), panel().Command1);
@@ -72,8 +72,8 @@ TEST_P(LevelKeys, MoveBetweenTheButtonsAndChoose) {
         QTest::qWait(200);
     };
     harness.startUp();
-    harness.runUntil([] { return game::GameState == QStringLiteral("mstart"); }, 50);
-    EXPECT_EQ(game::GameState, QStringLiteral("mstart"));
+    harness.runUntil([] { return game::GameState == game::states::Mstart; }, 50);
+    EXPECT_EQ(game::GameState, game::states::Mstart);
     EXPECT_EQ(game::GameLevel, QString::fromLatin1(GetParam().level));
 }
 
@@ -96,14 +96,14 @@ TEST(AnswerListKeys, OpenTheListAndEnterChooses) {
     GameHarness harness;
     int answered = -1;
     harness.onEvents = [&] {
-        if (answered >= 0 || game::GameState != QStringLiteral("kaitou"))
+        if (answered >= 0 || game::GameState != game::states::Kaitou)
             return;
         QComboBox* list = panel().Combo1;
         EXPECT_EQ(panel().focusWidget(), list);
         for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_F4}) {
             QTest::keyClick(list, key);
             EXPECT_TRUE(list->view()->isVisible()) << "key " << key;
-            EXPECT_EQ(game::GameState, QStringLiteral("kaitou")) << "key " << key;
+            EXPECT_EQ(game::GameState, game::states::Kaitou) << "key " << key;
             list->hidePopup();
         }
         QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
@@ -113,10 +113,10 @@ TEST(AnswerListKeys, OpenTheListAndEnterChooses) {
             QTest::keyClick(list->view(), Qt::Key_Down);
         QTest::keyClick(list->view(), Qt::Key_Return);
         answered = list->currentIndex();
-        EXPECT_EQ(game::GameState, QStringLiteral("check"));
+        EXPECT_EQ(game::GameState, game::states::Check);
     };
     harness.startUp();
-    harness.runUntil([&] { return answered >= 0 && game::GameState == QStringLiteral("init"); });
+    harness.runUntil([&] { return answered >= 0 && game::GameState == game::states::Init; });
     EXPECT_EQ(answered, game::AnswerCount);
     ASSERT_FALSE(harness.sightings().empty());
 }
@@ -166,11 +166,10 @@ TEST_P(KeyboardMenuGate, OpensTheMenuAtTheScrollOutsideInitAndGame) {
     };
     harness.startUp();
     harness.playGames();
-    for (const char* state :
-         {"minit", "select", "mstart", "init", "game", "kaitou", "check", "over"})
-        EXPECT_TRUE(opened.count(QString::fromLatin1(state))) << state;
+    for (const QString& state : game::states::All)
+        EXPECT_TRUE(opened.count(state)) << state.toStdString();
     for (const auto& [state, didOpen] : opened) {
-        const bool refused = state == QStringLiteral("init") || state == QStringLiteral("game");
+        const bool refused = state == game::states::Init || state == game::states::Game;
         EXPECT_EQ(didOpen, !refused) << state.toStdString();
     }
 }
@@ -226,7 +225,7 @@ TEST(ScreenReader, EveryQuestionJudgementRateAndVerdictCanBeReadWhileShown) {
 TEST(ScreenReader, WindowsHaveRolesAndNamesThatSayWhatTheyAre) {
     GameHarness harness;
     harness.startUp();
-    harness.runUntil([] { return game::GameState == QStringLiteral("select"); });
+    harness.runUntil([] { return game::GameState == game::states::Select; });
     const auto read = [](QObject* object) {
         QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(object);
         return readable != nullptr

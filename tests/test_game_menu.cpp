@@ -128,13 +128,12 @@ TEST_P(RightButtonGate, OnlyARightPressOnTheBareScrollOpensTheMenuOutsideInitAnd
     const bool opensAnywhere = row.target == Target::Scroll && row.button == Qt::RightButton;
     ASSERT_FALSE(opened.empty());
     for (const auto& [state, didOpen] : opened) {
-        const bool refused = state == QStringLiteral("init") || state == QStringLiteral("game");
+        const bool refused = state == game::states::Init || state == game::states::Game;
         EXPECT_EQ(didOpen, opensAnywhere && !refused) << state.toStdString();
     }
     if (row.target == Target::Scroll) {
-        for (const char* state :
-             {"minit", "select", "mstart", "init", "game", "kaitou", "check", "over"})
-            EXPECT_TRUE(opened.count(QString::fromLatin1(state))) << state;
+        for (const QString& state : game::states::All)
+            EXPECT_TRUE(opened.count(state)) << state.toStdString();
     }
 }
 
@@ -181,7 +180,7 @@ TEST(Menu, ChoosingACertificateDoesNothing) {
     GameHarness harness;
     bool chosen = false;
     harness.onEvents = [&] {
-        if (chosen || game::GameState != QStringLiteral("kaitou"))
+        if (chosen || game::GameState != game::states::Kaitou)
             return;
         chosen = true;
         soon([&] {
@@ -202,7 +201,7 @@ TEST(Menu, ChoosingACertificateDoesNothing) {
         rightPressOnScroll();
         EXPECT_EQ(openMenu(), nullptr);
         EXPECT_FALSE(forms::IsLoaded<game::frm_Version>());
-        EXPECT_EQ(game::GameState, QStringLiteral("kaitou"));
+        EXPECT_EQ(game::GameState, game::states::Kaitou);
     };
     harness.startUp();
     harness.playGames();
@@ -214,7 +213,7 @@ TEST(Menu, OnlyTheLeftButtonChoosesAnItem) {
     GameHarness harness;
     bool tried = false;
     harness.onEvents = [&] {
-        if (tried || game::GameState != QStringLiteral("select"))
+        if (tried || game::GameState != game::states::Select)
             return;
         tried = true;
         soon([&] {
@@ -237,7 +236,7 @@ TEST(AboutBox, OpensModalAndTheGameGoesOnWhereItStopped) {
     GameHarness harness;
     bool opened = false;
     harness.onEvents = [&] {
-        if (opened || game::GameState != QStringLiteral("kaitou"))
+        if (opened || game::GameState != game::states::Kaitou)
             return;
         opened = true;
         const auto time = harness.clock().now();
@@ -278,7 +277,7 @@ TEST(AboutBox, OpensModalAndTheGameGoesOnWhereItStopped) {
         });
         rightPressOnScroll();
         EXPECT_FALSE(forms::IsLoaded<game::frm_Version>());
-        EXPECT_EQ(game::GameState, QStringLiteral("kaitou"));
+        EXPECT_EQ(game::GameState, game::states::Kaitou);
     };
     harness.startUp();
     harness.playGames();
@@ -311,7 +310,7 @@ TEST(ExitDeathTest, EndsTheProcessAtOnceFromKaitou) {
         std::vector<QPointer<forms::Form>> before;
         int passesAtExit = -1;
         harness.onEvents = [&] {
-            if (game::GameState != QStringLiteral("kaitou") || passesAtExit >= 0)
+            if (game::GameState != game::states::Kaitou || passesAtExit >= 0)
                 return;
             passesAtExit = harness.passes();
             for (forms::Form* form : forms::LoadedForms())

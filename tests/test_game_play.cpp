@@ -57,7 +57,7 @@ TEST_P(PerfectGame, EarnsTheLevelsCertificate) {
 
     // Back at the start: the buttons on the panel, the text line and the list hidden.
     const Sighting& last = harness.sightings().back();
-    EXPECT_EQ(game::GameState, QStringLiteral("select"));
+    EXPECT_EQ(game::GameState, game::states::Select);
     EXPECT_TRUE(last.buttonsVisible);
     EXPECT_TRUE(last.label.isEmpty());
     EXPECT_FALSE(last.answerListVisible);
@@ -134,7 +134,7 @@ TEST(Game, TwoPerfectGamesLeaveOneEntry) {
 TEST(Game, AWholeGameLeavesNoObjectBehind) {
     GameHarness harness;
     harness.startUp();
-    harness.runUntil([] { return game::GameState == QStringLiteral("select"); });
+    harness.runUntil([] { return game::GameState == game::states::Select; });
     const int before = win32::LiveGdiObjectCount();
     harness.playGames();
     EXPECT_EQ(win32::LiveGdiObjectCount(), before);
@@ -184,7 +184,7 @@ TEST_P(CertificatesAtStartUp, ComeFromTheSettingsFile) {
     harness.startUp();
     for (int level = 0; level < 3; ++level)
         EXPECT_EQ(menuCaption(level), game::CertificateCaption(level, row.earned[level])) << level;
-    EXPECT_EQ(game::GameState, QStringLiteral("minit"));
+    EXPECT_EQ(game::GameState, game::states::Minit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,7 +222,7 @@ TEST(Game, TheBalloonStandsOnTheFiguresTopRightCorner) {
     EXPECT_GE(balloonsSeen, 3);
     const auto verdictSeen = std::count_if(
         harness.sightings().begin(), harness.sightings().end(),
-        [](const Sighting& s) { return s.state == QStringLiteral("over") && s.balloonVisible; });
+        [](const Sighting& s) { return s.state == game::states::Over && s.balloonVisible; });
     EXPECT_GE(verdictSeen, 1);
 }
 

@@ -89,9 +89,9 @@ TEST(Rules, TheLargestRandomNumberStillGivesAFigureKind) {
     game::SetRandomSource([] { return std::nextafter(1.0, 0.0); });
     harness.level.reset();
     harness.startUp();
-    harness.runUntil([] { return game::GameState == QStringLiteral("select"); });
+    harness.runUntil([] { return game::GameState == game::states::Select; });
     game::GameLevel = QStringLiteral("0");
-    game::GameState = QStringLiteral("init");
+    game::GameState = game::states::Init;
     game::RunOnePass();
     for (const std::int32_t kind : game::LineUp)
         EXPECT_EQ(kind, 8);
@@ -152,7 +152,7 @@ TEST(Layout, WindowsStandOnTheTaskbarCentred) {
     GameHarness harness;
     harness.level.reset();
     harness.startUp();
-    harness.runUntil([] { return game::GameState == QStringLiteral("select"); });
+    harness.runUntil([] { return game::GameState == game::states::Select; });
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen->geometry().width();
@@ -176,7 +176,7 @@ TEST(Layout, WindowsStandOnTheTaskbarCentred) {
 
     // The countdown digit, when a question runs, stands just above the line-up.
     game::GameLevel = QStringLiteral("0");
-    game::GameState = QStringLiteral("init");
+    game::GameState = game::states::Init;
     game::RunOnePass();
     const game::frmCount& digit = forms::Load<game::frmCount>();
     EXPECT_EQ(digit.geometry(), QRect((screenWidth - 26) / 2, taskbarTop - 27 - 38, 26, 27));

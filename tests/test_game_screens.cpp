@@ -85,8 +85,8 @@ protected:
     }
     ~ScreenStandIn() override { forms::Screen::SetAreaSource({}); }
 
-    bool runUntilState(const char* state) {
-        return harness.runUntil([&] { return game::GameState == QLatin1String(state); });
+    bool runUntilState(const QString& state) {
+        return harness.runUntil([&] { return game::GameState == state; });
     }
 
     std::optional<Area> area = Area{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)};
@@ -109,7 +109,7 @@ TEST_P(ScreenLayout, EveryWindowStandsOnThePrimaryScreensTaskbar) {
     const Places places(*area);
     harness.level.reset();
     harness.startUp();
-    ASSERT_TRUE(runUntilState("select"));
+    ASSERT_TRUE(runUntilState(game::states::Select));
 
     EXPECT_EQ(geometryOf(forms::Load<game::frmMain>()), places.figure());
     EXPECT_EQ(geometryOf(forms::Load<game::frmMaki>()), places.panel());
@@ -117,8 +117,8 @@ TEST_P(ScreenLayout, EveryWindowStandsOnThePrimaryScreensTaskbar) {
 
     // A level: the puff, then the first line-up on the stage and the digit above it.
     game::GameLevel = QStringLiteral("0");
-    game::GameState = QStringLiteral("mstart");
-    ASSERT_TRUE(runUntilState("game"));
+    game::GameState = game::states::Mstart;
+    ASSERT_TRUE(runUntilState(game::states::Game));
     const game::frmMain& stage = forms::Load<game::frmMain>();
     EXPECT_EQ(geometryOf(stage), places.stage());
     EXPECT_EQ(game::LineUpX, places.lineUpRow().left() * 15);
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScreenStandIn, WhileWaitingForALevelTheStandingWindowsFollowTheScreenAtTheNextPass) {
     harness.level.reset();
     harness.startUp();
-    ASSERT_TRUE(runUntilState("select"));
+    ASSERT_TRUE(runUntilState(game::states::Select));
     const QRegion figureShape = forms::Load<game::frmMain>().mask();
     const QRect balloonBefore = geometryOf(forms::Load<game::frmTalk>());
 
@@ -159,7 +159,7 @@ TEST_F(ScreenStandIn, WhileWaitingForALevelTheStandingWindowsFollowTheScreenAtTh
         EXPECT_EQ(geometryOf(forms::Load<game::frmMaki>()), places.panel());
         expectBalloonOnFigure(places.figure());
         // Nothing else: the same state, the same shapes and sizes, no digit.
-        EXPECT_EQ(game::GameState, QStringLiteral("select"));
+        EXPECT_EQ(game::GameState, game::states::Select);
         EXPECT_EQ(forms::Load<game::frmMain>().mask(), figureShape);
         EXPECT_EQ(geometryOf(forms::Load<game::frmTalk>()).size(), balloonBefore.size());
         EXPECT_TRUE(forms::Load<game::frmTalk>().isVisible());
@@ -183,7 +183,7 @@ TEST_F(ScreenStandIn, DuringAGameTheLineUpAndDigitMoveFromTheNextQuestion) {
     std::vector<Seen> seen;
     bool changed = false;
     harness.onEvents = [&] {
-        if (!changed && game::GameState == QStringLiteral("game") && game::Countdown == 3) {
+        if (!changed && game::GameState == game::states::Game && game::Countdown == 3) {
             area = after;
             changed = true;
         }
@@ -202,10 +202,10 @@ TEST_F(ScreenStandIn, DuringAGameTheLineUpAndDigitMoveFromTheNextQuestion) {
     for (const Seen& s : seen) {
         SCOPED_TRACE(testing::Message()
                      << "question " << s.question << " in " << s.state.toStdString());
-        if (s.question == 0 && s.state == QStringLiteral("game")) {
+        if (s.question == 0 && s.state == game::states::Game) {
             EXPECT_EQ(s.stage, oldPlaces.stage());
             EXPECT_EQ(s.digit, oldPlaces.digit());
-        } else if (s.question == 1 && s.state == QStringLiteral("game")) {
+        } else if (s.question == 1 && s.state == game::states::Game) {
             EXPECT_EQ(s.stage, newPlaces.stage());
             EXPECT_EQ(s.digit, newPlaces.digit());
         }
@@ -218,7 +218,7 @@ TEST_F(ScreenStandIn, DuringAGameTheLineUpAndDigitMoveFromTheNextQuestion) {
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front().panel, oldPlaces.panel());
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const Seen& s) {
-        return s.question == 0 && s.state == QStringLiteral("game") && s.panel == newPlaces.panel();
+        return s.question == 0 && s.state == game::states::Game && s.panel == newPlaces.panel();
     }));
     EXPECT_EQ(game::LineUpY, newPlaces.lineUpRow().top() * 15);
     EXPECT_EQ(game::RightAnswers, 1);
@@ -227,7 +227,7 @@ TEST_F(ScreenStandIn, DuringAGameTheLineUpAndDigitMoveFromTheNextQuestion) {
 TEST_F(ScreenStandIn, APrimaryScreenThatGoesAwayLeavesTheWindowsUntilANewOneComes) {
     harness.level.reset();
     harness.startUp();
-    ASSERT_TRUE(runUntilState("select"));
+    ASSERT_TRUE(runUntilState(game::states::Select));
     const QRect figureBefore = geometryOf(forms::Load<game::frmMain>());
 
     area.reset();

@@ -44,7 +44,7 @@ TEST_P(Pace, OfTheFirstQuestion) {
     GameHarness harness;
     harness.level = row.level;
     harness.startUp();
-    harness.runUntil([] { return game::GameState == QStringLiteral("kaitou"); });
+    harness.runUntil([] { return game::GameState == game::states::Kaitou; });
 
     // The first time each number of figures, and each digit, is seen.
     std::map<int, std::uint64_t> figuresAt;
@@ -52,9 +52,9 @@ TEST_P(Pace, OfTheFirstQuestion) {
     std::optional<int> digitWhenAsked;
     const QString question = game::QuestionText(game::QuestionKind);
     for (const Sighting& seen : harness.sightings()) {
-        if (seen.state == QStringLiteral("init") && seen.figureVisible)
+        if (seen.state == game::states::Init && seen.figureVisible)
             figuresAt.emplace(figuresShown(seen), seen.time);
-        if (seen.state == QStringLiteral("game") && seen.countdownVisible) {
+        if (seen.state == game::states::Game && seen.countdownVisible) {
             digitAt.emplace(seen.countdown, seen.time);
             if (!digitWhenAsked && seen.label == question)
                 digitWhenAsked = seen.countdown;
@@ -72,7 +72,7 @@ TEST_P(Pace, OfTheFirstQuestion) {
     ASSERT_TRUE(digitWhenAsked.has_value());
     EXPECT_EQ(*digitWhenAsked, row.digitWithQuestion);
     // The answer is asked for as soon as the smoke has gone.
-    EXPECT_EQ(game::GameState, QStringLiteral("kaitou"));
+    EXPECT_EQ(game::GameState, game::states::Kaitou);
     EXPECT_EQ(harness.clock().now() - digitAt[0], 500u);
 }
 
@@ -86,7 +86,7 @@ TEST(Pace, WaitingStatesWakeEvery100Milliseconds) {
     GameHarness harness;
     harness.level.reset();
     harness.startUp();
-    harness.runUntil([] { return game::GameState == QStringLiteral("select"); });
+    harness.runUntil([] { return game::GameState == game::states::Select; });
     const std::size_t before = harness.clock().sleeps().size();
     for (int pass = 0; pass < 5; ++pass)
         game::RunOnePass();
@@ -99,7 +99,7 @@ TEST(Pace, WaitingStatesWakeEvery100Milliseconds) {
 TEST(Pace, AWholeGameTakesItsWaits) {
     GameHarness harness;
     harness.startUp();
-    harness.runUntil([] { return game::GameState == QStringLiteral("select"); });
+    harness.runUntil([] { return game::GameState == game::states::Select; });
     const std::uint64_t start = harness.clock().now();
     harness.playGames();
     // mstart: puff 500 + 1000; per question: line-up 2000, countdown 5000, smoke 500, the

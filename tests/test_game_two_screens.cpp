@@ -26,13 +26,13 @@ TEST(TwoScreens, TheGameStandsOnThePrimaryScreenRightOfTheOther) {
     GameHarness harness;
     harness.level.reset();
     harness.startUp();
-    ASSERT_TRUE(harness.runUntil([] { return game::GameState == QStringLiteral("select"); }));
+    ASSERT_TRUE(harness.runUntil([] { return game::GameState == game::states::Select; }));
     EXPECT_EQ(forms::Load<game::frmMain>().geometry(), QRect(1920 + 624, 1024 - 37, 32, 38));
     EXPECT_EQ(forms::Load<game::frmMaki>().geometry(), QRect(1920 + 560, 1024 - 118, 160, 53));
 
     game::GameLevel = QStringLiteral("1");
-    game::GameState = QStringLiteral("mstart");
-    ASSERT_TRUE(harness.runUntil([] { return game::GameState == QStringLiteral("game"); }));
+    game::GameState = game::states::Mstart;
+    ASSERT_TRUE(harness.runUntil([] { return game::GameState == game::states::Game; }));
     EXPECT_EQ(forms::Load<game::frmMain>().geometry(), primary);
     EXPECT_EQ(forms::Load<game::frmCount>().geometry(), QRect(1920 + 627, 1024 - 65, 26, 27));
 }

@@ -37,13 +37,7 @@ void ResetGameWorld() {
         delete form;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    game::GameState.clear();
-    game::GameLevel.clear();
-    game::QuestionNo = game::RightAnswers = game::Countdown = 0;
-    game::QuestionKind = game::AnswerCount = 0;
-    game::LineUp.fill(0);
-    game::FigureHeight = game::SlotWidth = game::LineUpX = game::LineUpY = 0;
-    game::MessageText.clear();
+    game::ResetGlobals();
     game::SetRandomSource({});
     forms::App::SetPath(QString());
 }
@@ -98,8 +92,7 @@ bool GameHarness::runUntil(const std::function<bool()>& done, int passLimit) {
 
 void GameHarness::playGames() {
     const int target = gamesToPlay;
-    runUntil(
-        [&] { return gamesStarted_ >= target && game::GameState == QStringLiteral("select"); });
+    runUntil([&] { return gamesStarted_ >= target && game::GameState == game::states::Select; });
 }
 
 void GameHarness::click(QWidget* widget) {
@@ -116,14 +109,14 @@ void GameHarness::act() {
     game::frmMaki* panel = loadedForm<game::frmMaki>();
     if (panel == nullptr)
         return;
-    if (game::GameState == QStringLiteral("select") && level && gamesStarted_ < gamesToPlay &&
+    if (game::GameState == game::states::Select && level && gamesStarted_ < gamesToPlay &&
         panel->Command1->isVisible()) {
         QPushButton* buttons[] = {panel->Command1, panel->Command2, panel->Command3};
         ++gamesStarted_;
         click(buttons[*level]);
         return;
     }
-    if (game::GameState == QStringLiteral("kaitou") && panel->Combo1->isVisible()) {
+    if (game::GameState == game::states::Kaitou && panel->Combo1->isVisible()) {
         const int question = questionsAnswered_++;
         chooseAnswer(answer ? answer(question) : game::AnswerCount);
     }

@@ -1,0 +1,38 @@
+#pragma once
+// The catalogue's pictures by what they show. The game, the bench and the tests take picture
+// numbers from here instead of writing them down.
+
+#include "rgn/mod_RGN_Catalogue.h"
+
+namespace rgn::pictures {
+
+// The countdown digits 0 to 5 are the pictures of the same numbers.
+constexpr int HighestCountdownDigit = 5;
+constexpr int CountdownDigit(int value) {
+    return value;
+}
+
+// The puff of smoke shrinks over five frames, from the largest.
+constexpr int SmokeFrames = 5;
+constexpr int SmokeFrame(int frame) {
+    return 6 + frame;
+}
+
+// The scroll of each level (0 下, 1 中, 2 上); the first level's also stands at start-up.
+constexpr int Scroll(int level) {
+    return 11 + level;
+}
+constexpr int StartScroll = Scroll(0);
+
+// The nine kinds of figure: three body shapes in three colours.
+constexpr int FigureKinds = 9;
+constexpr int Figure(int kind) {
+    return catalogue::FirstFigure + kind;
+}
+// The figure that stands alone on the taskbar.
+constexpr int StandingFigure = Figure(0);
+
+static_assert(Figure(FigureKinds - 1) == int(catalogue::Rows.size()) - 1,
+              "the figures are the catalogue's last pictures");
+
+} // namespace rgn::pictures
