@@ -45,10 +45,10 @@ const char* const ScreenVariable = "ZIVO_BENCH_SCREEN";
 const char* const Screens[] = {"1920x1080", "3840x2160"};
 
 constexpr int Slots = 10;
-constexpr int FirstFigure = 14;
-constexpr int FigureKinds = 9;
-constexpr int FirstSmoke = 6;
-constexpr int SmokeFrames = 5;
+using rgn::pictures::Figure;
+using rgn::pictures::FigureKinds;
+using rgn::pictures::SmokeFrame;
+using rgn::pictures::SmokeFrames;
 
 // Where the game puts the ten slots: a figure's width apart, centred, standing one pixel into
 // the taskbar's top edge.
@@ -82,7 +82,7 @@ void LineUpFrame(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         for (int slot = 0; slot < Slots; ++slot)
-            rgn::AddRGNStagePicture(FirstFigure + (slot + frame) % FigureKinds, stage.window,
+            rgn::AddRGNStagePicture(Figure((slot + frame) % FigureKinds), stage.window,
                                     row.left + float(slot) * row.width, row.top);
         rgn::ShowRGNStage(stage.window);
         ++frame;
@@ -94,7 +94,7 @@ void SmokeFrame(benchmark::State& state) {
     const SlotRow row = GameSlots();
     int frame = 0;
     for (auto _ : state) {
-        const int picture = FirstSmoke + frame % SmokeFrames;
+        const int picture = SmokeFrame(frame % SmokeFrames);
         for (int slot = 0; slot < Slots; ++slot)
             rgn::AddRGNStagePicture(picture, stage.window, row.left + float(slot) * row.width,
                                     row.top);
@@ -113,11 +113,11 @@ void SmokeRow(benchmark::State& state) {
     for (auto _ : state) {
         auto* smoke = new forms::Form(QStringLiteral("frmBenchSmoke"));
         rgn::MakeRGNStage(*smoke, 1);
-        addRow(*smoke, FirstSmoke);
+        addRow(*smoke, SmokeFrame(0));
         rgn::ShowRGNStage(*smoke);
         smoke->Show();
         for (int frame = 0; frame < SmokeFrames; ++frame) {
-            addRow(*smoke, FirstSmoke + frame);
+            addRow(*smoke, SmokeFrame(frame));
             rgn::ShowRGNStage(*smoke);
         }
         smoke->Unload();

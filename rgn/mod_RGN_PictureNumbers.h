@@ -2,7 +2,7 @@
 // The catalogue's pictures by what they show. The game, the bench and the tests take picture
 // numbers from here instead of writing them down.
 
-#include "rgn/mod_RGN_Catalogue.h"
+#include "pictures/Catalogue.h"
 
 namespace rgn::pictures {
 
