@@ -22,6 +22,7 @@ import pyatspi
 from gi.repository import GLib
 
 last_focused = None
+listening = False
 
 
 def on_focus(event):
@@ -116,12 +117,25 @@ def window_list(app):
 QUERIES = {"label": label, "balloon": balloon, "focus": focus, "focused": focused, "forget": forget, "windows": window_list}
 
 
+# Qt asks the registry for the listeners once when its bridge starts, and only then subscribes to
+# news of later ones: a listener registered in between is never told to the game, which then sends
+# it no events at all. The game subscribes before it puts itself on the desktop, so the listener is
+# registered once the game is found there.
+def listen():
+    global listening
+    if not listening:
+        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+        listening = True
+
+
 def answer(pid, app, command):
     start = time.monotonic()
     result = {"ok": False, "value": None}
     try:
         if app is None:
             app = application(pid)
+        if app is not None:
+            listen()
         if app is not None and command in QUERIES:
             result = {"ok": True, "value": QUERIES[command](app)}
     except Exception as error:  # the object went away between two calls: ask again
@@ -134,7 +148,6 @@ def answer(pid, app, command):
 
 def main():
     pid = int(sys.argv[1])
-    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     context = GLib.MainContext.default()
     app = None
     pending = b""
