@@ -5,6 +5,7 @@
 // way to run a check in a process whose engine state is as at start.
 
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RecordRegion.h"
 
 #include "rgn/mod_RGN_Data.h"
 
@@ -26,16 +27,6 @@
 #include <functional>
 
 namespace region_testing {
-
-// The rectangles in use of a stored record, as a region in the record's own pixels.
-inline QRegion RecordRegion(const win32::RGNDATAHEADER& header) {
-    const auto* rects = reinterpret_cast<const win32::RECT*>(&header + 1);
-    QRegion region;
-    for (win32::DWORD i = 0; i < header.nCount; ++i)
-        region += QRect(rects[i].left, rects[i].top, rects[i].right - rects[i].left,
-                        rects[i].bottom - rects[i].top);
-    return region;
-}
 
 inline QRegion PictureOutline(int pictureNumber, QPoint at = QPoint(0, 0)) {
     return RecordRegion(rgn::PictureRGNData[pictureNumber].rdh).translated(at);

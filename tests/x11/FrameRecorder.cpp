@@ -1,5 +1,7 @@
 #include "tests/x11/FrameRecorder.h"
 
+#include "tests/support/RecordRegion.h"
+
 #include "rgn/mod_RGN_Data.h"
 
 #include <QCryptographicHash>
@@ -20,14 +22,6 @@ template <typename T> struct FreeReply {
     void operator()(T* reply) const { std::free(reply); }
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeReply<T>>;
-
-QRegion recordRegion(const win32::RGNDATAHEADER& header, const win32::RECT* rects) {
-    QRegion region;
-    for (unsigned i = 0; i < header.nCount; ++i)
-        region += QRect(QPoint(rects[i].left, rects[i].top),
-                        QPoint(rects[i].right - 1, rects[i].bottom - 1));
-    return region;
-}
 
 std::int64_t area(const QRegion& region) {
     std::int64_t pixels = 0;
@@ -66,7 +60,7 @@ PictureCatalogue GamePictures(const std::string& picturesFolder) {
     PictureCatalogue catalogue;
     for (int number = 0; number < rgn::PictureRecordCount - 1; ++number) {
         const rgn::RGNDataRecord& record = rgn::PictureRGNData[number];
-        catalogue.outlines.push_back(recordRegion(record.rdh, record.rects));
+        catalogue.outlines.push_back(region_testing::RecordRegion(record.rdh));
         catalogue.pictures.push_back(
             QImage(QString::fromStdString(picturesFolder) +
                    QStringLiteral("/%1.bmp").arg(number, 2, 10, QLatin1Char('0')))

@@ -8,6 +8,7 @@
 // figure is the game's 32 x 38 window, the panel its 160 x 53 window, the balloon the window
 // titled "MakeRGNTalkWindowTitle", the stage the game's window at (0, 0) as wide as the screen.
 
+#include "tests/support/RecordRegion.h"
 #include "tests/x11/FrameRecorder.h"
 #include "tests/x11/XSession.h"
 
@@ -48,14 +49,6 @@ constexpr int RightButton = 3;
 
 const char* const BalloonTitle = "MakeRGNTalkWindowTitle";
 
-QRegion RectanglesOf(const win32::RGNDATAHEADER& header, const win32::RECT* rects) {
-    QRegion region;
-    for (unsigned i = 0; i < header.nCount; ++i)
-        region += QRect(QPoint(rects[i].left, rects[i].top),
-                        QPoint(rects[i].right - 1, rects[i].bottom - 1));
-    return region;
-}
-
 void FillStores() {
     static const bool filled = [] {
         rgn::InitRGNData();
@@ -69,13 +62,13 @@ void FillStores() {
 QRegion PictureOutline(int pictureNumber) {
     FillStores();
     const rgn::RGNDataRecord& record = rgn::PictureRGNData[pictureNumber];
-    return RectanglesOf(record.rdh, record.rects);
+    return region_testing::RecordRegion(record.rdh);
 }
 
 QRegion BalloonPiece(int pieceNumber) {
     FillStores();
     const rgn::TalkRGNDataRecord& record = rgn::TalkRGNData[pieceNumber - rgn::TalkPieceBase];
-    return RectanglesOf(record.rdh, record.rects);
+    return region_testing::RecordRegion(record.rdh);
 }
 
 QImage Picture(int pictureNumber) {
