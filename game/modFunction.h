@@ -2,7 +2,7 @@
 // The Counting game: its global state, Main and the state loop, the line-up, the questions and
 // the scoring, and the smoke effects.
 
-#include "platform/SettingsFiles.h"
+#include "rgn/mod_RGN_UserFunction.h"
 
 #include <QString>
 

@@ -2,7 +2,8 @@
 
 #include "game/modFunction.h"
 
-#include "platform/Rounding.h"
+#include "rgn/mod_RGN_UserFunction.h"
+
 #include "platform/forms/Screen.h"
 
 namespace game {
@@ -14,7 +15,7 @@ QString NumberText(std::int32_t value) {
 
 float CentredLeft(float windowWidth) {
     const std::int32_t difference =
-        win32::RoundToInt32(double(forms::Screen::Width()) - windowWidth);
+        rgn::RoundTwips(double(forms::Screen::Width()) - windowWidth);
     return float(difference / 2);
 }
 
