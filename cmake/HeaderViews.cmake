@@ -55,7 +55,7 @@ function(zivo_header_view target visibility)
     endforeach()
     foreach(header IN LISTS headers)
         file(CONFIGURE OUTPUT "${folder}/${header}" CONTENT
-             "// Made by cmake/HeaderViews.cmake: ${header} as ${target} may include it.\n#pragma once\n#include \"${CMAKE_SOURCE_DIR}/${header}\"\n")
+             "// Made by cmake/HeaderViews.cmake: ${header} as ${target} may include it.\n#pragma once\n#include \"${CMAKE_SOURCE_DIR}/${header}\"\n" @ONLY)
     endforeach()
 
     target_include_directories(${target} ${visibility} "${folder}")

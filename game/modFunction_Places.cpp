@@ -45,8 +45,7 @@ void placeBalloon(const frmMain& figure, frmTalk& balloon) {
 void ComputeLineUpPlaces(float figureWidth, float figureHeight) {
     FigureHeight = rgn::RoundTwips(figureHeight);
     SlotWidth = rgn::RoundTwips(figureWidth);
-    LineUpY =
-        rgn::RoundTwips(double(rgn::GetTaskbarTop()) - figureHeight + rgn::PixelsToTwipsY(1));
+    LineUpY = rgn::RoundTwips(double(rgn::GetTaskbarTop()) - figureHeight + rgn::PixelsToTwipsY(1));
     LineUpX = rgn::RoundTwips(double(forms::Screen::Width()) - 10.0 * figureWidth) / 2;
 }
 

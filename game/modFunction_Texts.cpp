@@ -14,8 +14,7 @@ QString NumberText(std::int32_t value) {
 }
 
 float CentredLeft(float windowWidth) {
-    const std::int32_t difference =
-        rgn::RoundTwips(double(forms::Screen::Width()) - windowWidth);
+    const std::int32_t difference = rgn::RoundTwips(double(forms::Screen::Width()) - windowWidth);
     return float(difference / 2);
 }
 

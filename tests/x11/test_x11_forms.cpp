@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
+#include <optional>
 #include <string>
 
 using namespace x11test;
@@ -42,8 +42,10 @@ TEST(RealXServerForms, EveryWayOfShowingAFormKeepsItOutOfTheTaskbarAndPaintsIt) 
         return std::optional<WindowInfo>();
     };
     ASSERT_TRUE(WaitUntil(
-        [&] { return std::all_of(std::begin(captions), std::end(captions),
-                                 [&](const char* caption) { return bool(viewable(caption)); }); },
+        [&] {
+            return std::all_of(std::begin(captions), std::end(captions),
+                               [&](const char* caption) { return bool(viewable(caption)); });
+        },
         10s))
         << "the three forms did not all appear";
 
@@ -54,8 +56,8 @@ TEST(RealXServerForms, EveryWayOfShowingAFormKeepsItOutOfTheTaskbarAndPaintsIt) 
         for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
             EXPECT_EQ(std::count(states.begin(), states.end(), x.Atom(state)), 1) << state;
         const QRgb blue = qRgb(0, 128, 255);
-        EXPECT_TRUE(WaitUntil(
-            [&] { return x.Screenshot().pixel(window.geometry.center()) == blue; }, 5s))
+        EXPECT_TRUE(
+            WaitUntil([&] { return x.Screenshot().pixel(window.geometry.center()) == blue; }, 5s))
             << "the form's picture is not on the screen";
     }
 

@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
         form->SetCaption(QString::fromLatin1(caption));
         form->SetBackColor(win32::RGB(0, 128, 255));
         form->SetAutoRedraw(true);
-        form->Move(float(20 + 120 * forms.size()) * twipsX, 20 * twipsY, 100 * twipsX,
-                   80 * twipsY);
+        form->Move(float(20 + 120 * forms.size()) * twipsX, 20 * twipsY, 100 * twipsX, 80 * twipsY);
         form->Cls();
         show(*form);
         forms.push_back(form);
