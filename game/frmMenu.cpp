@@ -5,10 +5,8 @@
 
 #include "rgn/mod_RGN_UserFunction.h"
 
-#include "platform/Rounding.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/Process.h"
-#include "platform/forms/Screen.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -58,8 +56,7 @@ frmMenu::frmMenu() : Form(QStringLiteral("frmMenu")) {
 }
 
 void frmMenu::PopupMenu(forms::Form& owner, float x, float y) {
-    const QPoint local(win32::TwipsToPixels(x, forms::Screen::TwipsPerPixelX()),
-                       win32::TwipsToPixels(y, forms::Screen::TwipsPerPixelY()));
+    const QPoint local(rgn::TwipsToPixelsX(x), rgn::TwipsToPixelsY(y));
     mpop->exec(owner.mapToGlobal(local));
 }
 

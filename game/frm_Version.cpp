@@ -1,6 +1,7 @@
 #include "game/frm_Version.h"
 
-#include "platform/Rounding.h"
+#include "rgn/mod_RGN_UserFunction.h"
+
 #include "platform/forms/Controls.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/Screen.h"
@@ -22,9 +23,7 @@ const char* const IconResource = ":/pictures/zivo.ico";
 frm_Version::frm_Version() : Form(QStringLiteral("frm_Version"), forms::FormStyle::FixedDialog) {
     SetCaption(QStringLiteral("バージョン情報"));
     setWindowIcon(QIcon(QString::fromLatin1(IconResource)));
-    const float twipsX = forms::Screen::TwipsPerPixelX();
-    const float twipsY = forms::Screen::TwipsPerPixelY();
-    setFixedSize(win32::TwipsToPixels(3945, twipsX), win32::TwipsToPixels(1125, twipsY));
+    setFixedSize(rgn::TwipsToPixelsX(3945), rgn::TwipsToPixelsY(1125));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

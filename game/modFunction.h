@@ -4,7 +4,7 @@
 
 #include "game/modFunction_StateNames.h"
 
-#include "platform/SettingsFiles.h"
+#include "rgn/mod_RGN_UserFunction.h"
 
 #include <QString>
 

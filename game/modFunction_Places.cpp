@@ -15,7 +15,6 @@
 
 #include "rgn/mod_RGN_UserFunction.h"
 
-#include "platform/Rounding.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
 
@@ -44,11 +43,10 @@ void placeBalloon(const frmMain& figure, frmTalk& balloon) {
 } // namespace
 
 void ComputeLineUpPlaces(float figureWidth, float figureHeight) {
-    FigureHeight = win32::RoundToInt32(figureHeight);
-    SlotWidth = win32::RoundToInt32(figureWidth);
-    LineUpY =
-        win32::RoundToInt32(double(rgn::GetTaskbarTop()) - figureHeight + rgn::PixelsToTwipsY(1));
-    LineUpX = win32::RoundToInt32(double(forms::Screen::Width()) - 10.0 * figureWidth) / 2;
+    FigureHeight = rgn::RoundTwips(figureHeight);
+    SlotWidth = rgn::RoundTwips(figureWidth);
+    LineUpY = rgn::RoundTwips(double(rgn::GetTaskbarTop()) - figureHeight + rgn::PixelsToTwipsY(1));
+    LineUpX = rgn::RoundTwips(double(forms::Screen::Width()) - 10.0 * figureWidth) / 2;
 }
 
 void PlaceFigure() {

@@ -2,7 +2,8 @@
 
 #include "game/modFunction.h"
 
-#include "platform/Rounding.h"
+#include "rgn/mod_RGN_UserFunction.h"
+
 #include "platform/forms/Screen.h"
 
 namespace game {
@@ -13,8 +14,7 @@ QString NumberText(std::int32_t value) {
 }
 
 float CentredLeft(float windowWidth) {
-    const std::int32_t difference =
-        win32::RoundToInt32(double(forms::Screen::Width()) - windowWidth);
+    const std::int32_t difference = rgn::RoundTwips(double(forms::Screen::Width()) - windowWidth);
     return float(difference / 2);
 }
 

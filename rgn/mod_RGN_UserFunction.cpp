@@ -33,6 +33,18 @@ std::int32_t PixelsToTwipsY(double pixels) {
     return PixelsToTwips(pixels, forms::Screen::TwipsPerPixelY());
 }
 
+std::int32_t TwipsToPixelsX(double twips) {
+    return TwipsToPixels(twips, forms::Screen::TwipsPerPixelX());
+}
+
+std::int32_t TwipsToPixelsY(double twips) {
+    return TwipsToPixels(twips, forms::Screen::TwipsPerPixelY());
+}
+
+std::int32_t RoundTwips(double twips) {
+    return RoundToInt32(twips);
+}
+
 void WaitMs(double milliseconds) {
     forms::DoEvents();
     Sleep(DWORD(std::max(0, RoundToInt32(milliseconds))));

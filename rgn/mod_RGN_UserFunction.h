@@ -26,6 +26,11 @@ void MakeRGNTalkWindow(forms::Form& window, const QString& text, float x, float 
 // Services.
 std::int32_t GetTaskbarTop();
 std::int32_t PixelsToTwipsY(double pixels);
+// Twips to whole screen pixels, and a measure in twips to a whole number, rounded as every
+// measure of the engine is (to the nearest, ties to even).
+std::int32_t TwipsToPixelsX(double twips);
+std::int32_t TwipsToPixelsY(double twips);
+std::int32_t RoundTwips(double twips);
 void WaitMs(double milliseconds);
 QString ReadIniString(const QString& section, const QString& key);
 // Says where the value went, or which files refused it and why.

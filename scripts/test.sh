@@ -58,9 +58,13 @@ run_build() {
 }
 
 ctest_arguments=("$@")
+# In CI a compiler warning fails the build; at a desk it stays a warning.
+warnings_as_errors=OFF
+[[ ${CI:-} == true ]] && warnings_as_errors=ON
 
-run_build normal build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_build sanitizer build-asan -DCMAKE_BUILD_TYPE=Debug -DZIVO_SANITIZE=ON -DZIVO_BUILD_BENCHMARKS=OFF
+run_build normal build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIVO_WARNINGS_AS_ERRORS=$warnings_as_errors
+run_build sanitizer build-asan -DCMAKE_BUILD_TYPE=Debug -DZIVO_SANITIZE=ON -DZIVO_BUILD_BENCHMARKS=OFF \
+    -DZIVO_WARNINGS_AS_ERRORS=$warnings_as_errors
 
 echo
 echo "== Summary"

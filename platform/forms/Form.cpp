@@ -109,7 +109,7 @@ void Form::SetVisible(bool visible) {
         heldRaise_ = false;
         applyHeldChanges();
         forget(awaitingPaint(), this);
-        setVisible(false);
+        Canvas::setVisible(false);
         return;
     }
     if (Visible())
@@ -122,7 +122,17 @@ void Form::SetVisible(bool visible) {
         QCoreApplication::postEvent(this, new QEvent(CommitEvent));
         return;
     }
-    setVisible(true);
+    Canvas::setVisible(true);
+}
+
+void Form::setVisible(bool visible) {
+    if (unloaded_) {
+        // An unloaded form is never shown again, but still hides.
+        if (!visible)
+            Canvas::setVisible(false);
+        return;
+    }
+    SetVisible(visible);
 }
 
 void Form::Show() {
@@ -241,7 +251,7 @@ void Form::commitHeldChanges() {
     const bool mapping = heldShow_;
     if (mapping) {
         heldShow_ = false;
-        setVisible(true);
+        Canvas::setVisible(true);
         if (heldRaise_)
             raise();
         heldRaise_ = false;
@@ -329,7 +339,7 @@ void Form::Unload() {
     runUnloadCleanups();
     forget(loaded(), this);
     forget(awaitingPaint(), this);
-    hide();
+    Canvas::setVisible(false);
     if (modalLoop_ != nullptr)
         modalLoop_->quit();
     ReleaseHandles();

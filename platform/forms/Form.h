@@ -59,6 +59,9 @@ public:
     // Shows the window modal and returns when it is hidden or unloaded.
     void ShowModal();
     void Hide() { SetVisible(false); }
+    // Qt's show(), hide() and setVisible() come here too, so that a form shown by the toolkit's
+    // own calls takes the same path as one shown by Show or SetVisible.
+    void setVisible(bool visible) override;
 
     // Runs the query-unload handler (which may cancel) and the unload handler, takes the form out
     // of the loaded collection, hides it and frees its handles. The object is deleted at the next
