@@ -3,9 +3,21 @@
 // writes from the pixel maps.
 #include "rgn/mod_RGN_Data.h"
 
+#include "rgn/mod_RGN_PictureNumbers.h"
+
 #include "pictures/Catalogue.h"
 
 namespace rgn {
+
+// The names the game uses for the pictures agree with the catalogue's rows.
+static_assert(pictures::Figure(0) == catalogue::FirstFigure);
+static_assert(pictures::Figure(pictures::FigureKinds - 1) == catalogue::PictureCount - 1,
+              "the figures are the catalogue's last pictures");
+static_assert(pictures::CountdownDigit(pictures::HighestCountdownDigit) + 1 ==
+              pictures::SmokeFrame(0));
+static_assert(pictures::SmokeFrame(pictures::SmokeFrames - 1) + 1 == pictures::Scroll(0),
+              "the smoke frames lie between the countdown digits and the scrolls");
+static_assert(pictures::Scroll(2) + 1 == pictures::Figure(0));
 
 // Static storage: every record is zero until its filler runs.
 RGNDataRecord PictureRGNData[PictureRecordCount];

@@ -1,8 +1,7 @@
 #pragma once
 // The catalogue's pictures by what they show. The game, the bench and the tests take picture
-// numbers from here instead of writing them down.
-
-#include "pictures/Catalogue.h"
+// numbers from here instead of writing them down. The game sees this header and not the
+// catalogue itself; the engine checks the two against each other (mod_RGN_Data.cpp).
 
 namespace rgn::pictures {
 
@@ -27,12 +26,9 @@ constexpr int StartScroll = Scroll(0);
 // The nine kinds of figure: three body shapes in three colours.
 constexpr int FigureKinds = 9;
 constexpr int Figure(int kind) {
-    return catalogue::FirstFigure + kind;
+    return 14 + kind;
 }
 // The figure that stands alone on the taskbar.
 constexpr int StandingFigure = Figure(0);
-
-static_assert(Figure(FigureKinds - 1) == int(catalogue::Rows.size()) - 1,
-              "the figures are the catalogue's last pictures");
 
 } // namespace rgn::pictures
