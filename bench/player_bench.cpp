@@ -363,6 +363,7 @@ int main(int argc, char** argv) {
         XConnection x(server.Display());
         std::vector<double> referenceStartUps, referenceRest;
         std::vector<double> startUps, rest, waiting, peak, client, serverCpu, intervals, gaps;
+        bool incomplete = false;
         for (int round = 0; round < rounds; ++round) {
             double referenceMegabytes = 0;
             referenceStartUps.push_back(
@@ -372,6 +373,7 @@ int main(int argc, char** argv) {
             if (!result.complete) {
                 std::fprintf(stderr, "%s: level %d did not run through a question (see %s)\n",
                              screen.name.c_str(), round % 3, work.c_str());
+                incomplete = true;
                 continue;
             }
             startUps.push_back(result.startUp);
@@ -384,7 +386,9 @@ int main(int argc, char** argv) {
             gaps.insert(gaps.end(), result.smokeGaps.begin(), result.smokeGaps.end());
         }
         server.Stop();
-        std::filesystem::remove_all(work);
+        // A question that did not run through keeps the folder and its logs for a look.
+        if (!incomplete)
+            std::filesystem::remove_all(work);
         std::printf("## %s, %zu questions (levels 0, 1, 2 in turn)\n", screen.name.c_str(),
                     client.size());
         std::printf("| exec to three windows mapped | %.0f ms (reference %.0f ms, ratio %.2f) |\n",
