@@ -1,6 +1,6 @@
 // zivo-player-bench: what a player feels, measured from outside through the X server.
 //
-//     zivo-player-bench --game PATH --reference PATH [--sizes 1920x1080,3840x2160] [--ratio2]
+//     zivo-player-bench --game PATH --reference PATH [--ratio2] [--rounds N]
 //
 // For each screen (a private Xvfb at 96 DPI; with --ratio2 also 3840 x 2160 at device pixel
 // ratio 2) it starts the reference program and then the game once per level, clicks the level,
