@@ -175,10 +175,12 @@ private:
 
 std::vector<std::string> programEnvironment(const std::string& display, const Screen& screen,
                                             const std::filesystem::path& runtime) {
-    // No session bus: each run would otherwise leave a bus launcher behind.
+    // No session bus: each run would otherwise leave a bus launcher behind. A configuration home
+    // of its own keeps the game away from the player's certificates and lock.
     std::vector<std::string> environment = {
         "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
-        "DBUS_SESSION_BUS_ADDRESS=disabled:", "XDG_RUNTIME_DIR=" + runtime.string()};
+        "DBUS_SESSION_BUS_ADDRESS=disabled:", "XDG_RUNTIME_DIR=" + runtime.string(),
+        "XDG_CONFIG_HOME=" + (runtime.parent_path() / "config").string()};
     environment.insert(environment.end(), screen.environment.begin(), screen.environment.end());
     return environment;
 }
