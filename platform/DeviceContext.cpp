@@ -287,16 +287,18 @@ void DeviceContext::draw(const QRect& bounds, const std::function<void(QPainter&
     touched(logical);
 }
 
-void DeviceContext::paintOnto(QPainter& painter, const QRegion& area) const {
+void DeviceContext::paintOnto(QPainter& painter, const QRect& area) const {
+    const QRect logical = area & surface();
+    if (logical.isEmpty())
+        return;
     painter.save();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_), true);
+    const QRect device = deviceArea(logical);
     const QRect storedDevice = DeviceRect(storedArea_, ratio_);
-    QRegion device;
-    for (const QRect& rect : area& QRegion(surface()))
-        device += deviceArea(rect);
-    for (const QRect& rect : device& storedDevice)
-        painter.drawImage(rect.topLeft(), stored_, rect.translated(-storedDevice.topLeft()));
-    for (const QRect& rect : device - storedDevice)
+    const QRect copied = device & storedDevice;
+    if (!copied.isEmpty())
+        painter.drawImage(copied.topLeft(), stored_, copied.translated(-storedDevice.topLeft()));
+    for (const QRect& rect : QRegion(device) - QRegion(copied))
         painter.fillRect(rect, clearedColour_);
     painter.restore();
 }

@@ -52,9 +52,9 @@ public:
     // Draws with a painter in logical pixels; bounds must hold every pixel the drawing may change.
     void draw(const QRect& bounds, const std::function<void(QPainter&)>& drawing);
 
-    // Paints the logical area of the surface with a painter whose device is a window's
-    // (device pixels at this surface's ratio).
-    void paintOnto(QPainter& painter, const QRegion& area) const;
+    // Paints a logical rectangle of the surface with a painter whose device is a window's
+    // (device pixels at this surface's ratio): one copy of the stored block and a few fills.
+    void paintOnto(QPainter& painter, const QRect& area) const;
 
     // A device with this surface's resolution, for measuring text.
     const QPaintDevice* metricsDevice() const { return &metricsDevice_; }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace win32 {
 namespace {
@@ -46,6 +47,45 @@ bool canOffset(const QRegion& region, int dx, int dy) {
            std::int64_t(bounds.bottom()) + 1 + dy <= largest;
 }
 
+// Whether the rectangles are already a region's bands as the toolkit keeps them: sorted by top
+// and then left, one height to a band, no two overlapping or touching within a band, no band
+// overlapping the one before, and no band that would merge with the one just above it (the same
+// spans, touching). Such a list can be taken as it is; any other is added up one by one.
+bool areBanded(const std::vector<QRect>& rects) {
+    size_t bandStart = 0;
+    size_t previousBand = 0;
+    bool hasPreviousBand = false;
+    const auto sameSpans = [&](size_t upper, size_t lower, size_t lowerEnd) {
+        if (lowerEnd - lower != lower - upper)
+            return false;
+        for (size_t i = 0; i < lowerEnd - lower; ++i)
+            if (rects[upper + i].left() != rects[lower + i].left() ||
+                rects[upper + i].right() != rects[lower + i].right())
+                return false;
+        return true;
+    };
+    for (size_t i = 1; i <= rects.size(); ++i) {
+        if (i < rects.size() && rects[i].top() == rects[bandStart].top()) {
+            if (rects[i].bottom() != rects[bandStart].bottom() ||
+                rects[i].left() <= rects[i - 1].right() + 1)
+                return false;
+            continue;
+        }
+        // rects[bandStart, i) is a band.
+        if (hasPreviousBand) {
+            const QRect& above = rects[previousBand];
+            if (rects[bandStart].top() <= above.bottom())
+                return false;
+            if (rects[bandStart].top() == above.bottom() + 1 && sameSpans(previousBand, bandStart, i))
+                return false;
+        }
+        hasPreviousBand = true;
+        previousBand = bandStart;
+        bandStart = i;
+    }
+    return true;
+}
+
 } // namespace
 
 HRGN ExtCreateRegion(const XFORM* transform, DWORD byteCount, const RGNDATAHEADER* data) {
@@ -62,16 +102,24 @@ HRGN ExtCreateRegion(const XFORM* transform, DWORD byteCount, const RGNDATAHEADE
     if (transform != nullptr && !isIdentity(*transform))
         return 0;
 
-    const auto* rects = reinterpret_cast<const RECT*>(data + 1);
-    QRegion region;
+    const auto* records = reinterpret_cast<const RECT*>(data + 1);
+    std::vector<QRect> rects;
+    rects.reserve(data->nCount);
     for (DWORD i = 0; i < data->nCount; ++i) {
-        const RECT& r = rects[i];
+        const RECT& r = records[i];
         if (r.left >= r.right || r.top >= r.bottom)
             return 0;
         const std::optional<QRect> rect = rectFromEdges(r.left, r.top, r.right, r.bottom);
         if (!rect)
             return 0;
-        region += *rect;
+        rects.push_back(*rect);
+    }
+    QRegion region;
+    if (areBanded(rects) && rects.size() <= size_t(std::numeric_limits<int>::max())) {
+        region.setRects(rects.data(), int(rects.size()));
+    } else {
+        for (const QRect& rect : rects)
+            region += rect;
     }
     return detail::NewRegion(region);
 }

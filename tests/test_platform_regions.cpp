@@ -93,6 +93,35 @@ TEST(Regions, AWellFormedBlockBecomesItsRectangles) {
     DeleteObject(region);
 }
 
+// Blocks in any order or cut: each gives exactly the rectangles that adding its rectangles one
+// by one gives, the form regions are compared and handed out in.
+TEST(Regions, ABlockInAnyOrderGivesTheRegionOfItsRectangles) {
+    const std::vector<std::vector<RECT>> blocks = {
+        {{0, 0, 4, 2}, {6, 0, 9, 2}, {1, 2, 3, 5}},   // bands already
+        {{1, 2, 3, 5}, {0, 0, 4, 2}},                 // bottom band first
+        {{6, 0, 9, 2}, {0, 0, 4, 2}},                 // right before left
+        {{0, 0, 4, 2}, {4, 0, 9, 2}},                 // touching within a band
+        {{0, 0, 4, 2}, {0, 2, 4, 5}},                 // one band cut in two
+        {{0, 0, 4, 2}, {2, 1, 6, 4}},                 // overlapping
+        {{0, 0, 4, 2}, {6, 0, 9, 3}},                 // one top, two heights
+        {{0, 0, 4, 2}, {0, 2, 4, 3}, {0, 3, 5, 4}},   // two of three bands merge
+    };
+    for (const std::vector<RECT>& rects : blocks) {
+        const Block block = blockOf(rects);
+        QRegion expected;
+        for (const RECT& r : rects)
+            expected += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        const HRGN region = ExtCreateRegion(&Identity, bytesOf(block), &block.header);
+        ASSERT_NE(region, 0);
+        const QRegion made = *RegionOf(region);
+        EXPECT_EQ(std::vector<QRect>(made.begin(), made.end()),
+                  std::vector<QRect>(expected.begin(), expected.end()))
+            << "from " << rects.size() << " rectangles starting at " << rects[0].left << ","
+            << rects[0].top;
+        DeleteObject(region);
+    }
+}
+
 TEST(Regions, OnlyTheIdentityTransformIsTaken) {
     const int before = LiveGdiObjectCount();
     for (const XFORM& transform : {XFORM{1, 0, 0, 1, 3, 0}, XFORM{2, 0, 0, 2, 0, 0},

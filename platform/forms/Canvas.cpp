@@ -204,17 +204,15 @@ float Canvas::TextWidth(const QString& text) const {
 
 void Canvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    QRegion area = event->region();
-    // A shaped window paints only its shape (and the pixel around it that a fractional ratio
-    // may round into it), not the rectangle it stands in.
+    // A shaped window paints only the box of its shape (and the pixel around it that a
+    // fractional ratio may round into it), not the rectangle it stands in. Every pixel of the box
+    // shows the surface, so painting it whole, clipped to what the event asks for, shows the
+    // shape as it is, in one copy however many rectangles the shape has.
+    QRect area = event->region().boundingRect();
     if (!mask().isEmpty()) {
-        QRegion shape = mask();
         const double ratio = context_.devicePixelRatio();
-        if (ratio != std::floor(ratio)) {
-            shape |= shape.translated(1, 0) | shape.translated(-1, 0);
-            shape |= shape.translated(0, 1) | shape.translated(0, -1);
-        }
-        area &= shape;
+        const int rounding = ratio != std::floor(ratio) ? 1 : 0;
+        area &= mask().boundingRect().adjusted(-rounding, -rounding, rounding, rounding);
     }
     context_.paintOnto(painter, area);
     paintDecoration(painter);

@@ -78,7 +78,7 @@ protected:
     virtual void place(const QRect& pixels);
     void resizeSurface();
     // Paints the persistent image over a logical area (device pixels at the surface's ratio).
-    void paintSurface(QPainter& painter, const QRegion& area) const {
+    void paintSurface(QPainter& painter, const QRect& area) const {
         context_.paintOnto(painter, area);
     }
 

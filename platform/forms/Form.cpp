@@ -280,7 +280,7 @@ bool Form::putFrame() {
         {
             QPainter painter(&pixels);
             painter.translate(-device.left() / ratio, -device.top() / ratio);
-            paintSurface(painter, QRegion(box));
+            paintSurface(painter, box);
         }
         return detail::PutDevicePixels(this, pixels, device.topLeft());
     }
