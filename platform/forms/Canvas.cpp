@@ -209,10 +209,10 @@ void Canvas::paintEvent(QPaintEvent* event) {
     // shows the surface, so painting it whole, clipped to what the event asks for, shows the
     // shape as it is, in one copy however many rectangles the shape has.
     QRect area = event->region().boundingRect();
-    if (!mask().isEmpty()) {
+    if (!outline_.isEmpty()) {
         const double ratio = context_.devicePixelRatio();
         const int rounding = ratio != std::floor(ratio) ? 1 : 0;
-        area &= mask().boundingRect().adjusted(-rounding, -rounding, rounding, rounding);
+        area &= outline_.boundingRect().adjusted(-rounding, -rounding, rounding, rounding);
     }
     context_.paintOnto(painter, area);
     paintDecoration(painter);
@@ -220,13 +220,21 @@ void Canvas::paintEvent(QPaintEvent* event) {
 
 void Canvas::applyShape(const QRegion* shape) {
     if (shape == nullptr)
-        clearMask();
+        outline_ = QRegion();
     else if (shape->isEmpty())
-        // An empty mask means "no mask" to Qt; a shape of nothing is a single pixel outside.
-        setMask(QRegion(-1, -1, 1, 1));
+        // An empty outline means "no outline" to the toolkit; a shape of nothing is a single pixel
+        // outside.
+        outline_ = QRegion(-1, -1, 1, 1);
     else
-        setMask(*shape);
-    detail::MatchDeviceShape(this);
+        outline_ = *shape;
+    setOutline(outline_);
+}
+
+void Canvas::setOutline(const QRegion& outline) {
+    if (outline.isEmpty())
+        clearMask();
+    else
+        setMask(outline);
 }
 
 } // namespace forms

@@ -85,6 +85,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void applyShape(const QRegion* shape) override;
+    // The outline the window shows, in its pixels; empty when it has none.
+    const QRegion& outline() const { return outline_; }
+    // Cuts the window to outline (empty: no outline). A control takes it as the toolkit's mask.
+    virtual void setOutline(const QRegion& outline);
     virtual void paintDecoration(QPainter&) {}
 
 private:
@@ -94,6 +98,7 @@ private:
     int pixelsY(float twips) const;
 
     win32::DeviceContext context_;
+    QRegion outline_;
     win32::COLORREF backColour_;
     win32::COLORREF foreColour_ = 0;
     bool autoRedraw_ = false;

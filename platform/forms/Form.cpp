@@ -98,7 +98,26 @@ void Form::prepareNativeWindow() {
     nativePrepared_ = true;
     // The skip-taskbar state must be on the window before it is first mapped.
     detail::KeepOutOfTaskbar(this);
-    detail::MatchDeviceShape(this);
+    if (showsFrames())
+        setOutline(outline());
+}
+
+// On a window system the outline goes to the native window alone. As the toolkit's mask it would
+// also cut every paint and flush into the outline's rectangles, hundreds of transfers for a
+// window cut to ten figures; the window system clips one transfer of the outline's box as well.
+void Form::setOutline(const QRegion& outline) {
+    if (!showsFrames()) {
+        Canvas::setOutline(outline);
+        return;
+    }
+    if (QWindow* window = windowHandle()) {
+        window->setMask(outline);
+        detail::MatchDeviceShape(this, outline);
+    }
+}
+
+QRect Form::outlineBox() const {
+    return outline().isEmpty() ? rect() : outline().boundingRect() & rect();
 }
 
 void Form::SetVisible(bool visible) {
@@ -261,14 +280,14 @@ void Form::commitHeldChanges() {
     // straight to the window.
     const bool exposed = !mapping && windowHandle() != nullptr && windowHandle()->isExposed();
     if (exposed || !putFrame())
-        repaint(mask().isEmpty() ? rect() : mask().boundingRect() & rect());
+        repaint(outlineBox());
 }
 
 // A window just mapped shows what lies beneath it until the toolkit paints it at its first
 // expose; putting its picture straight after the map, in the same step, shows both together.
 bool Form::putFrame() {
     const double ratio = devicePixelRatioF();
-    const QRect box = mask().isEmpty() ? rect() : mask().boundingRect() & rect();
+    const QRect box = outlineBox();
     if (box.isEmpty())
         return true;
     if (ratio != std::floor(ratio)) {

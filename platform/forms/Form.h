@@ -89,6 +89,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
     void applyShape(const QRegion* shape) override;
+    void setOutline(const QRegion& outline) override;
     QRect placement() const override;
     void place(const QRect& pixels) override;
 
@@ -99,6 +100,7 @@ private:
     void commitHeldChanges();
     void applyHeldChanges();
     bool putFrame();
+    QRect outlineBox() const;
 
     void prepareNativeWindow();
     void runUnloadCleanups();

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -36,16 +37,16 @@ int grabDepth = 0;
 } // namespace
 #endif
 
-void MatchDeviceShape(QWidget* window) {
+void MatchDeviceShape(QWidget* window, const QRegion& outline) {
 #if defined(ZIVO_HAVE_XCB)
     xcb_connection_t* connection = connectionFor(window);
-    if (connection == nullptr || window->mask().isEmpty())
+    if (connection == nullptr || outline.isEmpty())
         return;
     const double ratio = window->devicePixelRatioF();
     if (ratio == std::floor(ratio))
         return;
     std::vector<xcb_rectangle_t> rectangles;
-    for (const QRect& rect : win32::DeviceRegion(window->mask(), ratio))
+    for (const QRect& rect : win32::DeviceRegion(outline, ratio))
         rectangles.push_back({std::int16_t(rect.x()), std::int16_t(rect.y()),
                               std::uint16_t(rect.width()), std::uint16_t(rect.height())});
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
@@ -53,6 +54,7 @@ void MatchDeviceShape(QWidget* window) {
                          std::uint32_t(rectangles.size()), rectangles.data());
 #else
     (void)window;
+    (void)outline;
 #endif
 }
 

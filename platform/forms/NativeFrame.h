@@ -4,15 +4,16 @@
 
 class QImage;
 class QPoint;
+class QRegion;
 class QWidget;
 
 namespace forms::detail {
 
-// At a fractional device pixel ratio the toolkit rounds each rectangle of a window's mask on
+// At a fractional device pixel ratio the toolkit rounds each rectangle of a window's outline on
 // its own, so the outline it sends can miss or add a device pixel along an edge. This sends the
-// window's mask again, mapped to device pixels as its pictures are. Does nothing at a whole-number
-// ratio, for a window without a mask, or where there is no such request to make.
-void MatchDeviceShape(QWidget* window);
+// outline again, mapped to device pixels as the window's pictures are. Does nothing at a
+// whole-number ratio, for an empty outline, or where there is no such request to make.
+void MatchDeviceShape(QWidget* window, const QRegion& outline);
 
 // While one lives, the display server handles the requests of no other program, so that a step
 // of several requests (a new place, a new outline, the new picture) is seen whole or not at all.
