@@ -8,13 +8,14 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -175,10 +176,16 @@ void Form::raiseWindow() {
 void WaitForNewWindowsPainted() {
     if (awaitingPaint().empty())
         return;
-    QElapsedTimer timer;
-    timer.start();
-    while (!awaitingPaint().empty() && timer.elapsed() < ExposeWaitMilliseconds)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    // Sleeps until the window system sends something, rather than asking again and again: the
+    // paint comes after a round trip to the display server. The timer ends the wait at the
+    // deadline.
+    const QDeadlineTimer deadline(ExposeWaitMilliseconds);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ExposeWaitMilliseconds);
+    while (!awaitingPaint().empty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
     awaitingPaint().clear();
 }
 
