@@ -25,13 +25,17 @@ Canvas::Canvas(QWidget* parent)
       fontName_(QStringLiteral("ＭＳ Ｐゴシック")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    context_.changed = [this](const QRect& area) { update(area.adjusted(-1, -1, 1, 1)); };
+    context_.changed = [this](const QRect& area) { surfaceChanged(area); };
     updateFont();
     resizeSurface();
 }
 
 Canvas::~Canvas() {
     ReleaseHandles();
+}
+
+void Canvas::surfaceChanged(const QRect& area) {
+    update(area.adjusted(-1, -1, 1, 1));
 }
 
 void Canvas::ReleaseHandles() {

@@ -90,6 +90,8 @@ protected:
     // Cuts the window to outline (empty: no outline). A control takes it as the toolkit's mask.
     virtual void setOutline(const QRegion& outline);
     virtual void paintDecoration(QPainter&) {}
+    // The persistent image changed over a logical rectangle: the window is to show it.
+    virtual void surfaceChanged(const QRect& area);
 
 private:
     void updateFont();

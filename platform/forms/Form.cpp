@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace forms {
 namespace {
@@ -99,8 +100,11 @@ void Form::prepareNativeWindow() {
     nativePrepared_ = true;
     // The skip-taskbar state must be on the window before it is first mapped.
     detail::KeepOutOfTaskbar(this);
-    if (showsFrames())
+    if (showsFrames()) {
+        winId();
         setOutline(outline());
+        windowHandle()->installEventFilter(this);
+    }
 }
 
 // On a window system the outline goes to the native window alone. As the toolkit's mask it would
@@ -243,7 +247,7 @@ void Form::place(const QRect& pixels) {
     heldPlace_ = pixels;
     // The drawing surface takes the new size at once; the window takes it with its picture.
     resizeSurface();
-    update();
+    requestCommit();
 }
 
 void Form::applyShape(const QRegion* shape) {
@@ -253,7 +257,46 @@ void Form::applyShape(const QRegion* shape) {
         return;
     }
     heldShape_ = shape != nullptr ? std::optional<QRegion>(*shape) : std::nullopt;
-    update();
+    requestCommit();
+}
+
+// A borderless window with no control standing in it shows nothing but its persistent image, so
+// it puts its pictures straight onto its native window: no painting through the toolkit, no
+// transfer through its window buffer, and no round trip to the display server before each
+// picture, which the buffer's shared memory takes. The toolkit still paints it when the window
+// system asks (a window uncovered).
+bool Form::putsOwnFrames() {
+    bool own = showsFrames() && IsBorderless();
+    for (const QObject* child : children()) {
+        const auto* control = qobject_cast<const QWidget*>(child);
+        if (control != nullptr && !control->isWindow() && control->isVisibleTo(this) &&
+            control->geometry().intersects(rect()))
+            own = false;
+    }
+    // A control came to stand in the window: the toolkit takes over, and its window buffer, which
+    // missed the pictures put straight, is painted again whole.
+    if (ownFrames_ && !own)
+        update();
+    ownFrames_ = own;
+    return own;
+}
+
+void Form::requestCommit() {
+    if (!putsOwnFrames()) {
+        update();
+        return;
+    }
+    if (framePending_)
+        return;
+    framePending_ = true;
+    QCoreApplication::postEvent(this, new QEvent(CommitEvent));
+}
+
+void Form::surfaceChanged(const QRect& area) {
+    if (putsOwnFrames() && Visible())
+        requestCommit();
+    else
+        Canvas::surfaceChanged(area);
 }
 
 void Form::applyHeldChanges() {
@@ -270,7 +313,8 @@ void Form::applyHeldChanges() {
 }
 
 void Form::commitHeldChanges() {
-    if (!heldShow_ && !heldPlace_ && !heldShape_)
+    const bool framePending = std::exchange(framePending_, false);
+    if (!heldShow_ && !heldPlace_ && !heldShape_ && !framePending)
         return;
     detail::WholeStep step(this);
     applyHeldChanges();
@@ -286,20 +330,21 @@ void Form::commitHeldChanges() {
     // a window it has not seen exposed yet (one mapped a moment ago); that one's picture goes
     // straight to the window.
     const bool exposed = !mapping && windowHandle() != nullptr && windowHandle()->isExposed();
-    if (exposed || !putFrame())
+    if ((exposed && !putsOwnFrames()) || !putFrame(outlineBox()))
         repaint(outlineBox());
 }
 
 // A window just mapped shows what lies beneath it until the toolkit paints it at its first
 // expose; putting its picture straight after the map, in the same step, shows both together.
-bool Form::putFrame() {
+bool Form::putFrame(const QRect& area) {
     const double ratio = devicePixelRatioF();
-    const QRect box = outlineBox();
+    const QRect box = area & outlineBox();
     if (box.isEmpty())
         return true;
-    if (ratio != std::floor(ratio)) {
-        // The toolkit's rendering does not fall on whole device pixels here; the window's own
-        // surface does (its child controls follow at the toolkit's paint).
+    if (putsOwnFrames() || ratio != std::floor(ratio)) {
+        // The persistent image alone, in device pixels: at a fractional ratio the toolkit's
+        // rendering does not fall on whole device pixels, the surface does (child controls follow
+        // at the toolkit's paint).
         const QRect device = win32::DeviceRect(box, ratio);
         QImage pixels(device.size(), QImage::Format_RGB32);
         pixels.setDevicePixelRatio(ratio);
@@ -314,6 +359,17 @@ bool Form::putFrame() {
     pixels.setDevicePixelRatio(ratio);
     render(&pixels, QPoint(), QRegion(box), RenderFlags(DrawChildren));
     return detail::PutDevicePixels(this, pixels, box.topLeft() * int(ratio));
+}
+
+// A window that puts its own pictures is also shown by them when the window system exposes it:
+// the toolkit would send its window buffer, which never saw those pictures.
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    const bool exposing = event->type() == QEvent::Expose || event->type() == QEvent::Paint;
+    if (!exposing || watched != windowHandle() || unloaded_ || !windowHandle()->isExposed() ||
+        !putsOwnFrames() || !putFrame(outlineBox()))
+        return Canvas::eventFilter(watched, event);
+    forget(awaitingPaint(), this);
+    return true;
 }
 
 bool Form::event(QEvent* event) {

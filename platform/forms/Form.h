@@ -88,8 +88,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void applyShape(const QRegion* shape) override;
     void setOutline(const QRegion& outline) override;
+    void surfaceChanged(const QRect& area) override;
     QRect placement() const override;
     void place(const QRect& pixels) override;
 
@@ -99,7 +101,9 @@ private:
     void raiseWindow();
     void commitHeldChanges();
     void applyHeldChanges();
-    bool putFrame();
+    bool putFrame(const QRect& area);
+    bool putsOwnFrames();
+    void requestCommit();
     QRect outlineBox() const;
 
     void prepareNativeWindow();
@@ -113,6 +117,9 @@ private:
     // A new place and shape of a shown window wait for its new picture (see holdsChanges).
     bool heldShow_ = false;
     bool heldRaise_ = false;
+    // A new picture waits for the next commit (see putsOwnFrames).
+    bool framePending_ = false;
+    bool ownFrames_ = false;
     std::optional<QRect> heldPlace_;
     std::optional<std::optional<QRegion>> heldShape_;
     QEventLoop* modalLoop_ = nullptr;
