@@ -1,9 +1,12 @@
 // Forms on a real X server: however a form is shown, the window manager is asked to keep it out
-// of the taskbar and the pager before it is mapped, and its picture is on the screen.
+// of the taskbar and the pager before it is mapped, and its picture is on the screen, also after
+// another window has covered it.
 
 #include "tests/x11/XSession.h"
 
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
 
 #include <stdlib.h>
 
@@ -55,10 +58,41 @@ TEST(RealXServerForms, EveryWayOfShowingAFormKeepsItOutOfTheTaskbarAndPaintsIt) 
         const std::vector<std::uint32_t> states = x.Property32(window.id, "_NET_WM_STATE");
         for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
             EXPECT_EQ(std::count(states.begin(), states.end(), x.Atom(state)), 1) << state;
-        const QRgb blue = qRgb(0, 128, 255);
+        // Blue when shown, orange a moment later.
+        const QRgb orange = qRgb(255, 128, 0);
         EXPECT_TRUE(
-            WaitUntil([&] { return x.Screenshot().pixel(window.geometry.center()) == blue; }, 5s))
+            WaitUntil([&] { return x.Screenshot().pixel(window.geometry.center()) == orange; }, 5s))
             << "the form's picture is not on the screen";
+    }
+
+    // A window laid over the forms and taken away again: each form shows its picture at once,
+    // not what its window buffer held.
+    const xcb_window_t cover = xcb_generate_id(x.Raw());
+    const std::uint32_t coverValues[] = {0x000000, 1};
+    xcb_create_window(x.Raw(), XCB_COPY_FROM_PARENT, cover, x.Root(), 0, 0, 640, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, coverValues);
+    xcb_map_window(x.Raw(), cover);
+    xcb_flush(x.Raw());
+    for (const char* caption : captions) {
+        const WindowInfo window = *viewable(caption);
+        EXPECT_TRUE(WaitUntil(
+            [&] { return x.Screenshot().pixel(window.geometry.center()) == qRgb(0, 0, 0); }, 5s))
+            << "the cover is not over " << caption;
+    }
+    xcb_destroy_window(x.Raw(), cover);
+    xcb_flush(x.Raw());
+    for (const char* caption : captions) {
+        SCOPED_TRACE(caption);
+        const WindowInfo window = *viewable(caption);
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const QImage screen = x.Screenshot();
+                return screen.pixel(window.geometry.topLeft() + QPoint(1, 1)) == qRgb(255, 128, 0) &&
+                       screen.pixel(window.geometry.center()) == qRgb(255, 128, 0);
+            },
+            5s))
+            << "the form uncovered does not show its picture";
     }
 
     shower.Stop();

@@ -1,12 +1,14 @@
 // zivo-form-shower: three forms, each shown in its own way (Show, SetVisible(true) and Qt's
-// show()), filled with one colour and placed side by side; runs until it is stopped. The
-// real-X11 tests compare what the X server has of the three windows.
+// show()), filled with one colour and placed side by side, and a moment later cleared to another
+// while shown; runs until it is stopped. The real-X11 tests compare what the X server has of the
+// three windows.
 
 #include "platform/Win32Types.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -32,5 +34,9 @@ int main(int argc, char** argv) {
         show(*form);
         forms.push_back(form);
     }
+    QTimer::singleShot(300, [&forms] {
+        for (forms::Form* form : forms)
+            form->SetBackColor(win32::RGB(255, 128, 0));
+    });
     return application.exec();
 }
