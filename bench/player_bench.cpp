@@ -352,11 +352,13 @@ GameRun playTwoQuestions(const std::string& game, const Screen& screen, int leve
             const QRect geometry = onStage || event.kind != Watcher::Event::Unmap
                                        ? watcher.Geometry(event.window)
                                        : mappedAt[event.window];
-            char line[160];
-            std::snprintf(line, sizeof line, "%9.1f ms %-5s 0x%x %dx%d+%d+%d%s\n",
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "%9.1f ms %-5s 0x%x %dx%d+%d+%d%s (CPU so far: client %.1f, X %.1f ms)\n",
                           millisecondsSince(started, event.at), kindName(event.kind),
                           unsigned(event.window), geometry.width(), geometry.height(), geometry.x(),
-                          geometry.y(), onStage ? " stage" : "");
+                          geometry.y(), onStage ? " stage" : "", cpuMilliseconds(process.Pid()),
+                          cpuMilliseconds(server.Pid()));
             trace << line;
         }
         if (event.kind == Watcher::Event::Shape && onStage) {
