@@ -268,8 +268,8 @@ const char* kindName(Watcher::Event::Kind kind) {
 }
 
 GameRun playTwoQuestions(const std::string& game, const Screen& screen, int level,
-                         const std::filesystem::path& work, PrivateXServer& server,
-                         XConnection& x, std::ofstream& trace) {
+                         const std::filesystem::path& work, PrivateXServer& server, XConnection& x,
+                         std::ofstream& trace) {
     GameRun result;
     const std::filesystem::path runtime = work / "runtime";
     std::filesystem::create_directories(runtime);
@@ -333,8 +333,9 @@ GameRun playTwoQuestions(const std::string& game, const Screen& screen, int leve
             // The line-up begins about a second after the click; a level button that did not
             // take the click is said and clicked again.
             if (stage == 0 && millisecondsSince(clicked) > 5000 && levelClicks < 3) {
-                std::fprintf(stderr, "%s: the game did not take the click on level %d's button; "
-                                     "clicking again\n",
+                std::fprintf(stderr,
+                             "%s: the game did not take the click on level %d's button; "
+                             "clicking again\n",
                              screen.name.c_str(), level);
                 trace << "level button click lost\n";
                 hand.Click(button, {});
@@ -408,8 +409,9 @@ GameRun playTwoQuestions(const std::string& game, const Screen& screen, int leve
     // for something else, and every figure after it belongs to the wrong step.
     if (!result.intervals.empty() &&
         *std::max_element(result.intervals.begin(), result.intervals.end()) > 1000)
-        std::fprintf(stderr, "%s: level %d: a line-up step took over a second; are the stage's "
-                             "shape changes still its steps? (see events.log)\n",
+        std::fprintf(stderr,
+                     "%s: level %d: a line-up step took over a second; are the stage's "
+                     "shape changes still its steps? (see events.log)\n",
                      screen.name.c_str(), level);
     process.Stop();
     return result;
