@@ -15,7 +15,8 @@
 // also one by one) and the gaps between the line-up vanishing and the smoke appearing; and the
 // resident memory at rest (game and reference), while waiting for the first answer, and at its
 // peak. Each screen's work folder holds events.log, the windows' maps, unmaps and shape changes
-// as the benchmark saw them; it is kept with --keep or when a game did not run through.
+// as the benchmark saw them with the CPU used so far; it is kept with --keep or when a game did
+// not run through.
 // It is a measuring program, not a test.
 
 #include "tests/x11/XSession.h"
@@ -226,9 +227,10 @@ public:
     Hand& operator=(const Hand&) = delete;
     ~Hand() { finish(); }
 
-    // Moves the pointer onto `at` and rests there before it clicks, as a hand does (the game
-    // holds input that comes during a wait, and a press at the very moment the pointer arrives
-    // is not what a player makes), then does `then`.
+    // Moves the pointer onto `at` and rests there before it clicks, as a hand does, then does
+    // `then`. At device pixel ratio 2 the game loses a press that it holds through a wait when
+    // the pointer arrived in the window with it (xdotool's move and click at once); the level
+    // button's click is watched for that below.
     void Click(QPoint at, const std::vector<std::string>& then) {
         finish();
         std::vector<std::string> arguments = {"xdotool"};
@@ -405,8 +407,8 @@ GameRun playTwoQuestions(const std::string& game, const Screen& screen, int leve
             if (i == 1)
                 result.firstIntervals.push_back(result.intervals.back());
         }
-    // Ten shape changes a second apart or more are not one line-up: the stage changed its shape
-    // for something else, and every figure after it belongs to the wrong step.
+    // A step more than a second after the one before is not the same line-up: the stage changed
+    // its shape for something else, and every step after it is counted in the wrong place.
     if (!result.intervals.empty() &&
         *std::max_element(result.intervals.begin(), result.intervals.end()) > 1000)
         std::fprintf(stderr,
