@@ -1,15 +1,23 @@
 // zivo-player-bench: what a player feels, measured from outside through the X server.
 //
-//     zivo-player-bench --game PATH --reference PATH [--ratio2] [--rounds N]
+//     zivo-player-bench --game PATH --reference PATH [--ratio2] [--rounds N] [--keep]
 //
-// For each screen (a private Xvfb at 96 DPI; with --ratio2 also 3840 x 2160 at device pixel
-// ratio 2) it starts the reference program and then the game once per level, clicks the level,
-// lets the first question run, answers it and stops at the next question's line-up. It prints, per
-// screen: the time from exec to all three start-up windows mapped (game and reference), client
-// and X-server CPU per question (from one line-up's first step to the next question's), the
-// line-up's intervals between steps as the X server reports them (min, median, 95th percentile,
-// max), the gap between the line-up vanishing and the smoke appearing, and the resident memory at
-// rest, while waiting for the answer, and at its peak. It is a measuring program, not a test.
+// For each screen (a private Xvfb at 96 DPI, 1920 x 1080 and 3840 x 2160; with --ratio2 also
+// 3840 x 2160 at device pixel ratio 2) it plays N rounds (3 unless told). A round starts the
+// reference program, then a game: it clicks a level (0, 1, 2 in turn), lets the first question
+// run, answers it (a click on the list, Down, Return), answers the second question the same way
+// and stops at the third question's line-up. It prints, per screen: the time from exec to all
+// three start-up windows mapped (game and reference), the client and X-server CPU of the first
+// question of a game and of the second apart (each from its line-up's first step to the next
+// question's: the first pays what a game pays once, such as the first key press and the first
+// drop-down list), and from both questions pooled the line-up's intervals between steps as the
+// X server reports them (min, median, 95th percentile, max; the first interval of each line-up
+// also one by one) and the gaps between the line-up vanishing and the smoke appearing; and the
+// resident memory at rest (game and reference), while waiting for the first answer, and at its
+// peak. Each screen's work folder holds events.log, the windows' maps, unmaps and shape changes
+// as the benchmark saw them with the CPU used so far; it is kept with --keep or when a game did
+// not run through.
+// It is a measuring program, not a test.
 
 #include "tests/x11/XSession.h"
 
@@ -73,15 +81,27 @@ struct Screen {
     std::vector<std::string> environment;
 };
 
+// The questions each game is driven through: the first pays what a player pays once per game
+// (the toolkit's first key press, glyph caches, the first drop-down list), the second does not.
+constexpr int QuestionsPerRun = 2;
+// A line-up adds one figure a step; the stage's shape changes once per step.
+constexpr int StepsPerLineUp = 10;
+
+// CPU of one question, from its line-up's first step to the next question's.
+struct QuestionCpu {
+    double client = 0;
+    double server = 0;
+};
+
 // What one run of the game gave.
 struct GameRun {
     double startUp = 0;
     double restMegabytes = 0;
     double waitingMegabytes = 0;
     double peakMegabytes = 0;
-    double clientCpu = 0;
-    double serverCpu = 0;
+    std::vector<QuestionCpu> questions;
     std::vector<double> intervals;
+    std::vector<double> firstIntervals;
     std::vector<double> smokeGaps;
     bool complete = false;
 };
@@ -108,6 +128,10 @@ public:
             while (xcb_generic_event_t* raw = xcb_poll_for_event(c_)) {
                 const Clock::time_point now = Clock::now();
                 std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(raw, &std::free);
+                // Qt follows each unmap with the notice a withdrawing client sends to the root;
+                // only what the server itself reports counts.
+                if ((raw->response_type & 0x80) != 0)
+                    continue;
                 const std::uint8_t type = raw->response_type & 0x7F;
                 if (type == XCB_MAP_NOTIFY) {
                     const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(raw);
@@ -194,13 +218,60 @@ double waitForStartUp(Watcher& watcher, Clock::time_point started) {
     return mapped == 3 ? millisecondsSince(started, event.at) : 0;
 }
 
-bool run(const std::vector<std::string>& arguments, const std::string& display,
-         const std::filesystem::path& log) {
-    return RunToEnd(arguments, {"DISPLAY=" + display}, log, std::chrono::seconds(20));
+// The player's hand: xdotool, run beside the watcher so that the events it causes keep their time.
+class Hand {
+public:
+    Hand(XConnection& x, std::string display, std::filesystem::path log)
+        : x_(x), display_(std::move(display)), log_(std::move(log)) {}
+    Hand(const Hand&) = delete;
+    Hand& operator=(const Hand&) = delete;
+    ~Hand() { finish(); }
+
+    // Moves the pointer onto `at` and rests there before it clicks, as a hand does, then does
+    // `then`. At device pixel ratio 2 the game loses a press that it holds through a wait when
+    // the pointer arrived in the window with it (xdotool's move and click at once); the level
+    // button's click is watched for that below.
+    void Click(QPoint at, const std::vector<std::string>& then) {
+        finish();
+        std::vector<std::string> arguments = {"xdotool"};
+        // --sync waits for the pointer to move, which it does not when it is there already.
+        if (pointer() != at)
+            arguments.insert(arguments.end(), {"mousemove", "--sync", std::to_string(at.x()),
+                                               std::to_string(at.y())});
+        arguments.insert(arguments.end(), {"sleep", "0.2", "click", "1"});
+        arguments.insert(arguments.end(), then.begin(), then.end());
+        xdotool_ = std::make_unique<ChildProcess>();
+        if (!xdotool_->Start(arguments, {"DISPLAY=" + display_}, log_))
+            xdotool_.reset();
+    }
+
+private:
+    void finish() {
+        if (xdotool_)
+            xdotool_->WaitForExit(std::chrono::seconds(20));
+        xdotool_.reset();
+    }
+
+    QPoint pointer() {
+        xcb_connection_t* c = x_.Raw();
+        std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
+            xcb_query_pointer_reply(c, xcb_query_pointer(c, x_.Root()), nullptr), &std::free);
+        return reply ? QPoint(reply->root_x, reply->root_y) : QPoint(-1, -1);
+    }
+
+    XConnection& x_;
+    std::string display_;
+    std::filesystem::path log_;
+    std::unique_ptr<ChildProcess> xdotool_;
+};
+
+const char* kindName(Watcher::Event::Kind kind) {
+    return kind == Watcher::Event::Map ? "map" : kind == Watcher::Event::Unmap ? "unmap" : "shape";
 }
 
-GameRun playOneQuestion(const std::string& game, const Screen& screen, int level,
-                        const std::filesystem::path& work, PrivateXServer& server, XConnection& x) {
+GameRun playTwoQuestions(const std::string& game, const Screen& screen, int level,
+                         const std::filesystem::path& work, PrivateXServer& server, XConnection& x,
+                         std::ofstream& trace) {
     GameRun result;
     const std::filesystem::path runtime = work / "runtime";
     std::filesystem::create_directories(runtime);
@@ -214,79 +285,136 @@ GameRun playOneQuestion(const std::string& game, const Screen& screen, int level
         return result;
     Watcher watcher(x, process.Pid());
     result.startUp = waitForStartUp(watcher, started);
-    if (result.startUp == 0)
+    if (result.startUp == 0) {
+        trace << "the three start-up windows were not mapped\n";
         return result;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     result.restMegabytes = statusMegabytes(process.Pid(), "VmRSS");
 
     // The panel: the game's window of 160 x 53 pixels (times the ratio).
     QRect panel;
-    for (const WindowInfo& window : x.ClientWindows())
+    for (const WindowInfo& window : x.ClientWindows()) {
+        if (window.pid == std::uint32_t(process.Pid()))
+            trace << "at rest: " << Describe(window) << "\n";
         if (window.pid == std::uint32_t(process.Pid()) && window.viewable &&
             window.geometry.size() == QSize(160, 53) * screen.ratio)
             panel = window.geometry;
-    if (panel.isNull())
+    }
+    if (panel.isNull()) {
+        trace << "no panel of 160 x 53 pixels times " << screen.ratio << "\n";
         return result;
+    }
     const QPoint button = panel.topLeft() + QPoint(40 + 40 * level, 28) * screen.ratio;
-    run({"xdotool", "mousemove", "--sync", std::to_string(button.x()), std::to_string(button.y()),
-         "click", "1"},
-        server.Display(), work / "xdotool.log");
+    const QPoint list = panel.topLeft() + QPoint(80, 26) * screen.ratio;
+    Hand hand(x, server.Display(), work / "xdotool.log");
+    hand.Click(button, {});
+    Clock::time_point clicked = Clock::now();
+    int levelClicks = 1;
 
     // The stage is the game's window at the screen's origin, as wide as the screen.
     const auto isStage = [&](xcb_window_t window) {
         const QRect geometry = watcher.Geometry(window);
         return geometry.topLeft() == QPoint(0, 0) && geometry.width() == screen.size.width();
     };
-    // The line-up's steps are the stage's shape changes: ten in a question's line-up, and the
-    // eleventh begins the next question's.
-    std::vector<Clock::time_point> steps;
+    // The line-up's steps are the stage's shape changes: ten in each question's line-up. The
+    // step that begins the question after the last one measured ends the run.
+    std::vector<std::vector<Clock::time_point>> steps(QuestionsPerRun);
+    std::map<xcb_window_t, QRect> mappedAt; // other windows' geometry when they were mapped
     Clock::time_point stageGone{};
     int stageShapes = 0;
-    double clientAtStart = 0, serverAtStart = 0;
+    int question = -1;
+    int questionGaps = 0;
     bool answered = false;
-    Watcher::Event event{};
+    double clientAtStart = 0, serverAtStart = 0;
     xcb_window_t stage = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && watcher.Next(event, std::chrono::seconds(20))) {
+    Watcher::Event event{};
+    const auto deadline = Clock::now() + std::chrono::seconds(30 + 20 * QuestionsPerRun);
+    while (Clock::now() < deadline) {
+        if (!watcher.Next(event, std::chrono::seconds(1))) {
+            // The line-up begins about a second after the click; a level button that did not
+            // take the click is said and clicked again.
+            if (stage == 0 && millisecondsSince(clicked) > 5000 && levelClicks < 3) {
+                std::fprintf(stderr,
+                             "%s: the game did not take the click on level %d's button; "
+                             "clicking again\n",
+                             screen.name.c_str(), level);
+                trace << "level button click lost\n";
+                hand.Click(button, {});
+                clicked = Clock::now();
+                ++levelClicks;
+            }
+            continue;
+        }
         if (stage == 0 && event.kind == Watcher::Event::Shape && isStage(event.window))
             stage = event.window;
         const bool onStage = event.window == stage;
+        if (event.kind == Watcher::Event::Map && !onStage)
+            mappedAt[event.window] = watcher.Geometry(event.window);
+        {
+            const QRect geometry = onStage || event.kind != Watcher::Event::Unmap
+                                       ? watcher.Geometry(event.window)
+                                       : mappedAt[event.window];
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "%9.1f ms %-5s 0x%x %dx%d+%d+%d%s (CPU so far: client %.1f, X %.1f ms)\n",
+                          millisecondsSince(started, event.at), kindName(event.kind),
+                          unsigned(event.window), geometry.width(), geometry.height(), geometry.x(),
+                          geometry.y(), onStage ? " stage" : "", cpuMilliseconds(process.Pid()),
+                          cpuMilliseconds(server.Pid()));
+            trace << line;
+        }
         if (event.kind == Watcher::Event::Shape && onStage) {
+            if (stageShapes % StepsPerLineUp == 0) {
+                const double client = cpuMilliseconds(process.Pid());
+                const double serverNow = cpuMilliseconds(server.Pid());
+                if (question >= 0)
+                    result.questions.push_back({client - clientAtStart, serverNow - serverAtStart});
+                if (++question == QuestionsPerRun) {
+                    result.peakMegabytes = statusMegabytes(process.Pid(), "VmHWM");
+                    result.complete = true;
+                    break;
+                }
+                clientAtStart = client;
+                serverAtStart = serverNow;
+                questionGaps = 0;
+                answered = false;
+            }
             ++stageShapes;
-            if (stageShapes == 1) {
-                clientAtStart = cpuMilliseconds(process.Pid());
-                serverAtStart = cpuMilliseconds(server.Pid());
-            }
-            if (stageShapes <= 10)
-                steps.push_back(event.at);
-            if (stageShapes == 11) {
-                result.clientCpu = cpuMilliseconds(process.Pid()) - clientAtStart;
-                result.serverCpu = cpuMilliseconds(server.Pid()) - serverAtStart;
-                result.peakMegabytes = statusMegabytes(process.Pid(), "VmHWM");
-                result.complete = true;
-                break;
-            }
+            steps[size_t(question)].push_back(event.at);
         } else if (event.kind == Watcher::Event::Unmap && onStage) {
             stageGone = event.at;
         } else if (event.kind == Watcher::Event::Map && !onStage &&
                    stageGone != Clock::time_point{}) {
             result.smokeGaps.push_back(millisecondsSince(stageGone, event.at));
             stageGone = {};
-        } else if (event.kind == Watcher::Event::Unmap && !answered && stage != 0 && !onStage &&
-                   result.smokeGaps.size() == 1 &&
-                   watcher.Geometry(event.window).width() > 100 * screen.ratio) {
-            // The row of smoke is gone: the answer list is shown. Choose the first answer.
+            ++questionGaps;
+        } else if (event.kind == Watcher::Event::Unmap && !answered && question >= 0 && !onStage &&
+                   questionGaps == 1 && mappedAt[event.window].width() > 100 * screen.ratio) {
+            // The row of smoke after the line-up is gone: the answer list is shown. Open it,
+            // step to the entry after the one shown and choose it.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            result.waitingMegabytes = statusMegabytes(process.Pid(), "VmRSS");
-            const QPoint list = panel.topLeft() + QPoint(80, 26) * screen.ratio;
-            run({"xdotool", "mousemove", "--sync", std::to_string(list.x()),
-                 std::to_string(list.y()), "click", "1", "sleep", "0.3", "key", "Down", "Return"},
-                server.Display(), work / "xdotool.log");
+            if (question == 0)
+                result.waitingMegabytes = statusMegabytes(process.Pid(), "VmRSS");
+            trace << "answering\n";
+            hand.Click(list, {"sleep", "0.3", "key", "Down", "Return"});
             answered = true;
         }
     }
-    for (size_t i = 1; i < steps.size(); ++i)
-        result.intervals.push_back(millisecondsSince(steps[i - 1], steps[i]));
+    for (const std::vector<Clock::time_point>& lineUp : steps)
+        for (size_t i = 1; i < lineUp.size(); ++i) {
+            result.intervals.push_back(millisecondsSince(lineUp[i - 1], lineUp[i]));
+            if (i == 1)
+                result.firstIntervals.push_back(result.intervals.back());
+        }
+    // A step more than a second after the one before is not the same line-up: the stage changed
+    // its shape for something else, and every step after it is counted in the wrong place.
+    if (!result.intervals.empty() &&
+        *std::max_element(result.intervals.begin(), result.intervals.end()) > 1000)
+        std::fprintf(stderr,
+                     "%s: level %d: a line-up step took over a second; are the stage's "
+                     "shape changes still its steps? (see events.log)\n",
+                     screen.name.c_str(), level);
     process.Stop();
     return result;
 }
@@ -329,10 +457,12 @@ double startReference(const std::string& reference, const Screen& screen,
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: %s --game PATH --reference PATH [--ratio2] [--rounds N] [--keep]\n";
     std::string game, reference;
     std::vector<Screen> screens = {{"1920x1080", QSize(1920, 1080), 1, {}},
                                    {"3840x2160", QSize(3840, 2160), 1, {}}};
     int rounds = 3;
+    bool keep = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--game" && i + 1 < argc)
@@ -343,14 +473,17 @@ int main(int argc, char** argv) {
             screens.push_back({"3840x2160@2", QSize(3840, 2160), 2, {"QT_FONT_DPI=192"}});
         else if (argument == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (argument == "--keep")
+            keep = true;
         else {
-            std::fprintf(stderr, "usage: %s --game PATH --reference PATH [--ratio2] [--rounds N]\n",
-                         argv[0]);
+            std::fprintf(stderr, usage, argv[0]);
             return 2;
         }
     }
-    if (game.empty() || reference.empty())
+    if (game.empty() || reference.empty()) {
+        std::fprintf(stderr, usage, argv[0]);
         return 2;
+    }
     for (const Screen& screen : screens) {
         char folder[] = "/tmp/zivo-player-bench.XXXXXX";
         if (mkdtemp(folder) == nullptr)
@@ -363,18 +496,24 @@ int main(int argc, char** argv) {
             return 2;
         }
         XConnection x(server.Display());
+        std::ofstream trace(work / "events.log");
         std::vector<double> referenceStartUps, referenceRest;
-        std::vector<double> startUps, rest, waiting, peak, client, serverCpu, intervals, gaps;
+        std::vector<double> startUps, rest, waiting, peak, intervals, firstIntervals, gaps;
+        std::vector<std::vector<double>> client(QuestionsPerRun), serverCpu(QuestionsPerRun);
         bool incomplete = false;
         for (int round = 0; round < rounds; ++round) {
             double referenceMegabytes = 0;
             referenceStartUps.push_back(
                 startReference(reference, screen, work, server, x, referenceMegabytes));
             referenceRest.push_back(referenceMegabytes);
-            const GameRun result = playOneQuestion(game, screen, round % 3, work, server, x);
+            trace << "# game " << round + 1 << ", level " << round % 3 << "\n";
+            const GameRun result =
+                playTwoQuestions(game, screen, round % 3, work, server, x, trace);
             if (!result.complete) {
-                std::fprintf(stderr, "%s: level %d did not run through a question (see %s)\n",
-                             screen.name.c_str(), round % 3, work.c_str());
+                std::fprintf(stderr,
+                             "%s: level %d did not run through %d questions (see %s, "
+                             "events.log)\n",
+                             screen.name.c_str(), round % 3, QuestionsPerRun, work.c_str());
                 incomplete = true;
                 continue;
             }
@@ -382,34 +521,44 @@ int main(int argc, char** argv) {
             rest.push_back(result.restMegabytes);
             waiting.push_back(result.waitingMegabytes);
             peak.push_back(result.peakMegabytes);
-            client.push_back(result.clientCpu);
-            serverCpu.push_back(result.serverCpu);
+            for (int question = 0; question < QuestionsPerRun; ++question) {
+                client[size_t(question)].push_back(result.questions[size_t(question)].client);
+                serverCpu[size_t(question)].push_back(result.questions[size_t(question)].server);
+            }
             intervals.insert(intervals.end(), result.intervals.begin(), result.intervals.end());
+            firstIntervals.insert(firstIntervals.end(), result.firstIntervals.begin(),
+                                  result.firstIntervals.end());
             gaps.insert(gaps.end(), result.smokeGaps.begin(), result.smokeGaps.end());
         }
+        trace.close();
         server.Stop();
-        // A question that did not run through keeps the folder and its logs for a look.
-        if (!incomplete)
+        // A game that did not run through keeps the folder, its logs and the event trace.
+        if (keep || incomplete)
+            std::fprintf(stderr, "%s: work folder kept in %s\n", screen.name.c_str(), work.c_str());
+        else
             std::filesystem::remove_all(work);
-        std::printf("## %s, %zu questions (levels 0, 1, 2 in turn)\n", screen.name.c_str(),
-                    client.size());
+        std::printf("## %s, %zu games of %d questions (levels 0, 1, 2 in turn)\n",
+                    screen.name.c_str(), startUps.size(), QuestionsPerRun);
         std::printf("| exec to three windows mapped | %.0f ms (reference %.0f ms, ratio %.2f) |\n",
                     percentile(startUps, 0.5), percentile(referenceStartUps, 0.5),
                     percentile(startUps, 0.5) / std::max(1.0, percentile(referenceStartUps, 0.5)));
         std::printf("| RSS at rest | %.1f MB (reference %.1f MB) |\n", percentile(rest, 0.5),
                     percentile(referenceRest, 0.5));
-        std::printf("| RSS waiting for the answer / peak | %.1f / %.1f MB |\n",
+        std::printf("| RSS waiting for the first answer / peak | %.1f / %.1f MB |\n",
                     percentile(waiting, 0.5), percentile(peak, 1.0));
-        std::printf("| CPU per question, client / X server | %.1f / %.1f ms |\n", mean(client),
-                    mean(serverCpu));
-        std::printf(
-            "| line-up intervals min / median / p95 / max | %.1f / %.1f / %.1f / %.1f ms |\n",
-            percentile(intervals, 0), percentile(intervals, 0.5), percentile(intervals, 0.95),
-            percentile(intervals, 1));
+        std::printf("| CPU of the first question of a game, client / X server | %.1f / %.1f ms |\n",
+                    mean(client[0]), mean(serverCpu[0]));
+        std::printf("| CPU of a later question, client / X server | %.1f / %.1f ms |\n",
+                    mean(client[1]), mean(serverCpu[1]));
+        std::printf("| line-up intervals, both questions, min / median / p95 / max | %.1f / %.1f / "
+                    "%.1f / %.1f ms |\n",
+                    percentile(intervals, 0), percentile(intervals, 0.5),
+                    percentile(intervals, 0.95), percentile(intervals, 1));
         std::printf("| first interval of each line-up |");
-        for (size_t i = 0; i < intervals.size(); i += 9)
-            std::printf(" %.1f", intervals[i]);
-        std::printf(" ms |\n| line-up vanishing to smoke, median / max | %.1f / %.1f ms |\n\n",
+        for (double interval : firstIntervals)
+            std::printf(" %.1f", interval);
+        std::printf(" ms |\n| line-up vanishing to smoke, after the countdown and after the "
+                    "answer, both questions, median / max | %.1f / %.1f ms |\n\n",
                     percentile(gaps, 0.5), percentile(gaps, 1));
         std::fflush(stdout);
     }
