@@ -5,9 +5,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +61,40 @@ bool isUserInput(const QObject* receiver, QEvent::Type type) {
     }
 }
 
+// A copy of a pointer event shares its point with the pointing device's own, which the toolkit
+// goes on rewriting (with later positions, or in device pixels on a scaled screen): a held click
+// would land where the pointer is at delivery, not where it was pressed. Pointer events are
+// therefore held as their values and made anew when delivered.
+const QPointingDevice* deviceOr(const QPointer<const QPointingDevice>& device) {
+    return device ? device.data() : QPointingDevice::primaryPointingDevice();
+}
+
+std::function<std::unique_ptr<QEvent>()> remade(const QEvent* event) {
+    if (const auto* mouse = dynamic_cast<const QMouseEvent*>(event)) {
+        return [type = mouse->type(), position = mouse->position(),
+                scene = mouse->scenePosition(), global = mouse->globalPosition(),
+                button = mouse->button(), buttons = mouse->buttons(),
+                modifiers = mouse->modifiers(), device = QPointer(mouse->pointingDevice())] {
+            return std::make_unique<QMouseEvent>(type, position, scene, global, button, buttons,
+                                                 modifiers, deviceOr(device));
+        };
+    }
+    if (const auto* wheel = dynamic_cast<const QWheelEvent*>(event)) {
+        return [position = wheel->position(), global = wheel->globalPosition(),
+                pixels = wheel->pixelDelta(), angle = wheel->angleDelta(),
+                buttons = wheel->buttons(), modifiers = wheel->modifiers(),
+                phase = wheel->phase(), inverted = wheel->inverted(), source = wheel->source(),
+                device = QPointer(wheel->pointingDevice())] {
+            return std::make_unique<QWheelEvent>(position, global, pixels, angle, buttons,
+                                                 modifiers, phase, inverted, source,
+                                                 deviceOr(device));
+        };
+    }
+    return [copy = std::shared_ptr<QEvent>(event->clone())] {
+        return std::unique_ptr<QEvent>(copy->clone());
+    };
+}
+
 // User input that reaches the program during a wait, whichever way it comes (from the window
 // system, posted or sent by other code): kept in order, with its receiver, for the next DoEvents.
 class InputHold final : public QObject {
@@ -64,20 +102,22 @@ public:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (!serving() || !isUserInput(receiver, event->type()))
             return false;
-        held_.push_back({QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone())});
+        held_.push_back({QPointer<QObject>(receiver), remade(event)});
         return true;
     }
 
     void deliver() {
         auto held = std::move(held_);
         held_.clear();
-        for (auto& [receiver, event] : held)
-            if (receiver)
+        for (auto& [receiver, make] : held)
+            if (receiver) {
+                const std::unique_ptr<QEvent> event = make();
                 QCoreApplication::sendEvent(receiver, event.get());
+            }
     }
 
 private:
-    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+    std::vector<std::pair<QPointer<QObject>, std::function<std::unique_ptr<QEvent>()>>> held_;
 };
 
 InputHold& inputHold() {

@@ -231,18 +231,19 @@ protected:
     }
 
     // A copy of the game in the test's folder, so that its settings file is the folder's own.
-    void StartGame() {
+    void StartGame(const std::vector<std::string>& environment = {}) {
         const std::filesystem::path runtime = work_ / "runtime";
         std::filesystem::create_directories(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         std::filesystem::copy_file(ZIVO_EXECUTABLE, work_ / "zivo");
         // Its own per-user settings too: games of tests that run side by side would otherwise
         // share one settings lock, and the machine's own certificates would count.
-        ASSERT_TRUE(game_.Start({(work_ / "zivo").string()},
-                                {"DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb",
-                                 "XDG_RUNTIME_DIR=" + runtime.string(),
-                                 "XDG_CONFIG_HOME=" + (work_ / "config").string()},
-                                work_ / "zivo.log"));
+        std::vector<std::string> variables = {"DISPLAY=" + server_.Display(),
+                                              "QT_QPA_PLATFORM=xcb",
+                                              "XDG_RUNTIME_DIR=" + runtime.string(),
+                                              "XDG_CONFIG_HOME=" + (work_ / "config").string()};
+        variables.insert(variables.end(), environment.begin(), environment.end());
+        ASSERT_TRUE(game_.Start({(work_ / "zivo").string()}, variables, work_ / "zivo.log"));
     }
 
     std::vector<WindowInfo> GameWindows() {
@@ -322,6 +323,32 @@ protected:
     ChildProcess windowManager_;
     ChildProcess game_;
 };
+
+// A press that comes at once with the pointer's move, as a tap on a touchscreen does, while the
+// game waits: on a screen at twice the pixels the held click still lands on the button.
+TEST_F(RealXServer, AClickMadeDuringAWaitOnAScaledScreenLandsOnItsButton) {
+    StartGame({"QT_FONT_DPI=192"});
+    std::optional<WindowInfo> panel;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return bool(panel = GameWindow(
+                            [](const WindowInfo& w) { return w.geometry.size() == PanelSize * 2; }));
+        },
+        60s))
+        << "the panel did not appear at twice its size";
+    const QPoint button = panel->geometry.topLeft() + ButtonRects[0].center() * 2;
+    ASSERT_TRUE(RunToEnd({"xdotool", "mousemove", std::to_string(button.x()),
+                          std::to_string(button.y()), "click", "1"},
+                         {"DISPLAY=" + server_.Display()}, work_ / "xdotool.log", 20s));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return bool(GameWindow([](const WindowInfo& w) {
+                return w.geometry.topLeft() == QPoint(0, 0) && w.geometry.width() == ScreenSize.width();
+            }));
+        },
+        10s))
+        << "the click did not choose the level: no stage appeared";
+}
 
 TEST_F(RealXServer, FigurePanelAndBalloonStandOnTheScreenBottomCutToTheirOutlines) {
     const QImage figurePicture = Picture(14);
