@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -156,7 +157,11 @@ void SetDoEventsHook(std::function<void()> newHook) {
 }
 
 void ServeWindowSystem(int milliseconds) {
-    if (milliseconds <= 0)
+    ServeWindowSystemUntil([] { return false; }, milliseconds);
+}
+
+void ServeWindowSystemUntil(const std::function<bool()>& done, int milliseconds) {
+    if (milliseconds <= 0 || done())
         return;
     const QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);
     inputHold();
@@ -167,13 +172,13 @@ void ServeWindowSystem(int milliseconds) {
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
-    serving() = true;
-    while (!deadline.hasExpired()) {
+    const bool outer = std::exchange(serving(), true);
+    while (!deadline.hasExpired() && !done()) {
         const qint64 remaining = (deadline.remainingTimeNSecs() + 999'999) / 1'000'000;
         wake.start(int(std::max<qint64>(1, remaining)));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    serving() = false;
+    serving() = outer;
 }
 
 bool ServingWindowSystem() {
