@@ -2,11 +2,13 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/CommandLine.h"
 #include "platform/forms/Fonts.h"
+#include "platform/forms/Form.h"
 
 int main(int argc, char** argv) {
     if (const std::optional<int> status = forms::ExitStatusBeforeStart(argc, argv))
         return *status;
     forms::Application application(argc, argv);
-    forms::WarnWhenFontsCannotShow(game::TextsShown());
+    // Looking through the fallback fonts takes longer than showing the first windows.
+    forms::RunWhenFirstWindowsShown([] { forms::WarnWhenFontsCannotShow(game::TextsShown()); });
     game::Main();
 }

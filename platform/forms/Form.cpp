@@ -35,6 +35,11 @@ std::vector<Form*>& awaitingPaint() {
     return forms;
 }
 
+std::vector<std::function<void()>>& afterFirstWindows() {
+    static std::vector<std::function<void()>> tasks;
+    return tasks;
+}
+
 void forget(std::vector<Form*>& forms, Form* form) {
     forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
 }
@@ -177,8 +182,16 @@ void Form::raiseWindow() {
 }
 
 void WaitForNewWindowsPainted() {
+    const bool awaited = !awaitingPaint().empty();
     ServeWindowSystemUntil([] { return awaitingPaint().empty(); }, ExposeWaitMilliseconds);
     awaitingPaint().clear();
+    if (awaited)
+        for (auto& task : std::exchange(afterFirstWindows(), {}))
+            task();
+}
+
+void RunWhenFirstWindowsShown(std::function<void()> task) {
+    afterFirstWindows().push_back(std::move(task));
 }
 
 void Form::ShowModal() {

@@ -131,6 +131,10 @@ private:
 // cannot hang the program.
 void WaitForNewWindowsPainted();
 
+// Runs a task once the first windows shown have been painted (or given up on): work that need
+// not keep the program's first windows from the screen.
+void RunWhenFirstWindowsShown(std::function<void()> task);
+
 // The loaded forms, in the order they were loaded (a snapshot).
 std::vector<Form*> LoadedForms();
 Form* FindLoadedForm(const QString& name);
