@@ -13,7 +13,6 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace forms {
@@ -157,11 +156,7 @@ void SetDoEventsHook(std::function<void()> newHook) {
 }
 
 void ServeWindowSystem(int milliseconds) {
-    ServeWindowSystemUntil([] { return false; }, milliseconds);
-}
-
-void ServeWindowSystemUntil(const std::function<bool()>& done, int milliseconds) {
-    if (milliseconds <= 0 || done())
+    if (milliseconds <= 0)
         return;
     const QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);
     inputHold();
@@ -172,13 +167,13 @@ void ServeWindowSystemUntil(const std::function<bool()>& done, int milliseconds)
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
-    const bool outer = std::exchange(serving(), true);
-    while (!deadline.hasExpired() && !done()) {
+    serving() = true;
+    while (!deadline.hasExpired()) {
         const qint64 remaining = (deadline.remainingTimeNSecs() + 999'999) / 1'000'000;
         wake.start(int(std::max<qint64>(1, remaining)));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    serving() = outer;
+    serving() = false;
 }
 
 bool ServingWindowSystem() {

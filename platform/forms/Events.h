@@ -21,9 +21,6 @@ void SetDoEventsHook(std::function<void()> hook);
 // stays as it is.
 void ServeWindowSystem(int milliseconds);
 
-// Serves the window system in the same way until done() holds, for this long at the most.
-void ServeWindowSystemUntil(const std::function<bool()>& done, int milliseconds);
-
 // True while ServeWindowSystem runs.
 bool ServingWindowSystem();
 

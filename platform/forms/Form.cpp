@@ -1,7 +1,6 @@
 #include "platform/forms/Form.h"
 
 #include "platform/DevicePixels.h"
-#include "platform/forms/Events.h"
 #include "platform/forms/NativeFrame.h"
 #include "platform/forms/NativeWindow.h"
 #include "platform/forms/PictureBox.h"
@@ -9,12 +8,14 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -182,12 +183,21 @@ void Form::raiseWindow() {
 }
 
 void WaitForNewWindowsPainted() {
-    const bool awaited = !awaitingPaint().empty();
-    ServeWindowSystemUntil([] { return awaitingPaint().empty(); }, ExposeWaitMilliseconds);
+    if (awaitingPaint().empty())
+        return;
+    // Sleeps until the window system sends something, rather than asking again and again: the
+    // paint comes after a round trip to the display server. The timer ends the wait at the
+    // deadline.
+    const QDeadlineTimer deadline(ExposeWaitMilliseconds);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ExposeWaitMilliseconds);
+    while (!awaitingPaint().empty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
     awaitingPaint().clear();
-    if (awaited)
-        for (auto& task : std::exchange(afterFirstWindows(), {}))
-            task();
+    for (auto& task : std::exchange(afterFirstWindows(), {}))
+        task();
 }
 
 void RunWhenFirstWindowsShown(std::function<void()> task) {

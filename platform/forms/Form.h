@@ -126,9 +126,9 @@ private:
     std::map<std::string, std::function<void(Form&)>> unloadCleanups_;
 };
 
-// Lets every window made visible since the last call be exposed and painted, holding user input
-// for the next DoEvents meanwhile; gives up after about 100 ms so that a window never exposed
-// cannot hang the program.
+// Lets every window made visible since the last call be exposed and painted, handling no user
+// input meanwhile; gives up after about 100 ms so that a window never exposed cannot hang the
+// program.
 void WaitForNewWindowsPainted();
 
 // Runs a task once the first windows shown have been painted (or given up on): work that need

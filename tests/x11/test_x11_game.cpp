@@ -337,8 +337,10 @@ TEST_F(RealXServer, AClickMadeDuringAWaitOnAScaledScreenLandsOnItsButton) {
         60s))
         << "the panel did not appear at twice its size";
     const QPoint button = panel->geometry.topLeft() + ButtonRects[0].center() * 2;
+    // The pointer moves on a moment later, as a hand does.
     ASSERT_TRUE(RunToEnd({"xdotool", "mousemove", std::to_string(button.x()),
-                          std::to_string(button.y()), "click", "1"},
+                          std::to_string(button.y()), "click", "1", "sleep", "0.5",
+                          "mousemove_relative", "--", "4", "4"},
                          {"DISPLAY=" + server_.Display()}, work_ / "xdotool.log", 20s));
     EXPECT_TRUE(WaitUntil(
         [&] {
