@@ -274,8 +274,8 @@ void Form::applyShape(const QRegion* shape) {
 // A borderless window with no control standing in it shows nothing but its persistent image, so
 // it puts its pictures straight onto its native window: no painting through the toolkit, no
 // transfer through its window buffer, and no round trip to the display server before each
-// picture, which the buffer's shared memory takes. The toolkit still paints it when the window
-// system asks (a window uncovered).
+// picture, which the buffer's shared memory takes. When the window system asks for its picture
+// again (the window uncovered), it puts it again itself (see eventFilter).
 bool Form::putsOwnFrames() {
     bool own = showsFrames() && IsBorderless();
     for (const QObject* child : children()) {
