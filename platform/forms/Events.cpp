@@ -159,6 +159,7 @@ void ServeWindowSystem(int milliseconds) {
     if (milliseconds <= 0)
         return;
     const QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);
+    FinishHeldHides();
     inputHold();
     // The timer only wakes the wait at its deadline; waiting for more events sleeps until then or
     // until the window system has something to handle. Input is held by the filter rather than

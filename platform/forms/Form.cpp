@@ -36,6 +36,26 @@ std::vector<Form*>& awaitingPaint() {
     return forms;
 }
 
+// Forms hidden whose windows are still mapped.
+std::vector<Form*>& hiding() {
+    static std::vector<Form*> forms;
+    return forms;
+}
+
+// A held hide is done within a frame of the screen at the latest, whatever loop runs meanwhile.
+constexpr int HideHoldMilliseconds = 16;
+
+QTimer& hideDeadline() {
+    static QTimer* timer = [] {
+        auto* deadline = new QTimer(QCoreApplication::instance());
+        deadline->setSingleShot(true);
+        deadline->setTimerType(Qt::PreciseTimer);
+        QObject::connect(deadline, &QTimer::timeout, [] { FinishHeldHides(); });
+        return deadline;
+    }();
+    return *timer;
+}
+
 std::vector<std::function<void()>>& afterFirstWindows() {
     static std::vector<std::function<void()>> tasks;
     return tasks;
@@ -97,6 +117,7 @@ Form::~Form() {
     runUnloadCleanups();
     forget(loaded(), this);
     forget(awaitingPaint(), this);
+    forget(hiding(), this);
 }
 
 void Form::prepareNativeWindow() {
@@ -136,9 +157,23 @@ void Form::SetVisible(bool visible) {
     if (!visible) {
         heldShow_ = false;
         heldRaise_ = false;
-        applyHeldChanges();
         forget(awaitingPaint(), this);
+        if (heldHide_ || holdsHide()) {
+            heldHide_ = true;
+            hiding().push_back(this);
+            if (!hideDeadline().isActive())
+                hideDeadline().start(HideHoldMilliseconds);
+            return;
+        }
+        applyHeldChanges();
         Canvas::setVisible(false);
+        return;
+    }
+    if (heldHide_) {
+        // Shown again before it left the screen: it stays, with what changed meanwhile.
+        heldHide_ = false;
+        forget(hiding(), this);
+        requestCommit();
         return;
     }
     if (Visible())
@@ -240,7 +275,28 @@ bool Form::showsFrames() {
 }
 
 bool Form::holdsChanges() const {
-    return showsFrames() && Visible();
+    return showsFrames() && (Visible() || heldHide_);
+}
+
+// A picture hidden on a window system stays on the screen until the next window is mapped, and
+// leaves it in the same step: the game hides one picture and builds the next (the line-up gives
+// way to smoke), and the screen would show neither for as long as that takes. It leaves when the
+// program next waits, or after a frame of the screen, if no window is mapped before.
+bool Form::holdsHide() {
+    return !unloaded_ && modalLoop_ == nullptr && isVisible() && putsOwnFrames();
+}
+
+void Form::finishHide() {
+    heldHide_ = false;
+    framePending_ = false;
+    Canvas::setVisible(false);
+    applyHeldChanges();
+}
+
+void FinishHeldHides() {
+    hideDeadline().stop();
+    for (Form* form : std::exchange(hiding(), {}))
+        form->finishHide();
 }
 
 QRect Form::placement() const {
@@ -304,6 +360,8 @@ void Form::requestCommit() {
 }
 
 void Form::surfaceChanged(const QRect& area) {
+    if (heldHide_)
+        return; // put whole if it is shown again
     if (putsOwnFrames() && Visible())
         requestCommit();
     else
@@ -324,6 +382,8 @@ void Form::applyHeldChanges() {
 }
 
 void Form::commitHeldChanges() {
+    if (heldHide_)
+        return; // the changes go on with the hide
     const bool framePending = std::exchange(framePending_, false);
     if (!heldShow_ && !heldPlace_ && !heldShape_ && !framePending)
         return;
@@ -331,6 +391,7 @@ void Form::commitHeldChanges() {
     applyHeldChanges();
     const bool mapping = heldShow_;
     if (mapping) {
+        FinishHeldHides();
         heldShow_ = false;
         Canvas::setVisible(true);
         if (heldRaise_)
@@ -428,6 +489,8 @@ void Form::Unload() {
         return;
     unloaded_ = true;
     heldShow_ = false;
+    heldHide_ = false;
+    forget(hiding(), this);
     OnUnload();
     runUnloadCleanups();
     forget(loaded(), this);

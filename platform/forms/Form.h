@@ -47,7 +47,7 @@ public:
     void SetAccessibleRole(AccessibleRole role) { accessibleRole_ = role; }
     void SetAccessibleText(const QString& text);
 
-    bool Visible() const { return isVisible() || heldShow_; }
+    bool Visible() const { return (isVisible() && !heldHide_) || heldShow_; }
     // Maps or unmaps the window. A window made visible is exposed and painted at the next
     // processing of events, before anything else is handled.
     void SetVisible(bool visible);
@@ -106,6 +106,10 @@ private:
     void requestCommit();
     QRect outlineBox() const;
 
+    bool holdsHide();
+    void finishHide();
+    friend void FinishHeldHides();
+
     void prepareNativeWindow();
     void runUnloadCleanups();
 
@@ -117,6 +121,8 @@ private:
     // A new place and shape of a shown window wait for its new picture (see holdsChanges).
     bool heldShow_ = false;
     bool heldRaise_ = false;
+    // Hidden, but still on the screen until the next window is mapped (see holdsHide).
+    bool heldHide_ = false;
     // A new picture waits for the next commit (see putsOwnFrames).
     bool framePending_ = false;
     bool ownFrames_ = false;
@@ -130,6 +136,10 @@ private:
 // input meanwhile; gives up after about 100 ms so that a window never exposed cannot hang the
 // program.
 void WaitForNewWindowsPainted();
+
+// Takes the pictures hidden a moment ago off the screen now (see Form::holdsHide): the program
+// is about to wait.
+void FinishHeldHides();
 
 // Runs a task once the first windows shown have been painted (or given up on): work that need
 // not keep the program's first windows from the screen.

@@ -11,6 +11,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -94,6 +96,82 @@ TEST(RealXServerForms, EveryWayOfShowingAFormKeepsItOutOfTheTaskbarAndPaintsIt) 
             5s))
             << "the form uncovered does not show its picture";
     }
+
+    shower.Stop();
+    server.Stop();
+    if (!testing::Test::HasFailure())
+        std::filesystem::remove_all(work);
+    else
+        std::cout << "The logs are in " << work << "\n";
+}
+
+// A picture hidden while the next is built stays on the screen until that one is mapped: the
+// screen never shows neither for the time the building takes.
+TEST(RealXServerForms, AHiddenPictureGivesWayToTheNextInOneStep) {
+    if (!IsInstalled("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    char folder[] = "/tmp/zivo-x11-handover.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path work = folder;
+    PrivateXServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(work, QSize(640, 480), error)) << error;
+    XConnection x(server.Display());
+    ASSERT_TRUE(x.Connected());
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x.Raw(), x.Root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x.Raw());
+    ChildProcess shower;
+    ASSERT_TRUE(shower.Start({ZIVO_FORM_SHOWER, "handover"},
+                             {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb"},
+                             work / "shower.log"));
+
+    // Maps and unmaps as the server reports them, timed as they arrive: no request is made
+    // meanwhile, which would wait while the program holds the server.
+    struct Seen {
+        std::uint8_t type;
+        xcb_window_t window;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<Seen> seen;
+    std::optional<xcb_window_t> before, after;
+    const auto name = [&](xcb_window_t window) {
+        const std::optional<WindowInfo> info = x.Window(window);
+        return info ? info->name : std::string();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!after && std::chrono::steady_clock::now() < deadline) {
+        xcb_generic_event_t* event = xcb_wait_for_event(x.Raw());
+        ASSERT_NE(event, nullptr);
+        const std::uint8_t type = event->response_type;
+        if (type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+            const xcb_window_t window =
+                type == XCB_MAP_NOTIFY ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window
+                                       : reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window;
+            seen.push_back({type, window, std::chrono::steady_clock::now()});
+            // The first map is the picture before; once it is gone, the next map is the one after.
+            if (type == XCB_MAP_NOTIFY && !before)
+                before = window;
+            else if (type == XCB_MAP_NOTIFY && window != *before)
+                after = window;
+        }
+        std::free(event);
+    }
+    ASSERT_TRUE(before && after) << "the two pictures were not both shown";
+    EXPECT_EQ(name(*after), "after");
+    const auto at = [&](std::uint8_t type, xcb_window_t window) {
+        for (const Seen& event : seen)
+            if (event.type == type && event.window == window)
+                return std::optional(event.at);
+        return std::optional<std::chrono::steady_clock::time_point>();
+    };
+    const auto gone = at(XCB_UNMAP_NOTIFY, *before);
+    ASSERT_TRUE(gone) << "the picture before was not hidden";
+    const auto shown = at(XCB_MAP_NOTIFY, *after);
+    EXPECT_LE(*gone, *shown) << "the picture after came before the one before had gone";
+    const double gap = std::chrono::duration<double, std::milli>(*shown - *gone).count();
+    EXPECT_LT(gap, 20.0)
+        << "the screen showed neither picture while the next was built";
 
     shower.Stop();
     server.Stop();
