@@ -33,6 +33,10 @@ Application::Application(int& argc, char** argv) {
         arguments_.insert(arguments_.begin() + 1, platform_.data());
         arguments_.insert(arguments_.begin() + 1, platformOption);
     }
+    // The program takes no text: keys only move and choose. An input method would have nothing to
+    // compose, and on X11 the toolkit's default one reads the locale's whole compose table at the
+    // first key press, a stall the player feels on the first answer.
+    qputenv("QT_IM_MODULE", "none");
     argumentCount_ = int(arguments_.size());
     arguments_.push_back(nullptr);
     application_ = std::make_unique<QApplication>(argumentCount_, arguments_.data());
