@@ -24,17 +24,20 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -106,14 +109,34 @@ struct GameRun {
     bool complete = false;
 };
 
-// Watches the top-level windows of one program: maps, unmaps, shape changes, geometry.
+// Watches the top-level windows of one program: maps, unmaps, shape changes, geometry. A thread
+// of its own reads the events and notes when each arrived: the round trips the watcher makes
+// (a new window's owner, a geometry) wait while the game holds the server, and events read after
+// one would be timed late by as long.
 class Watcher {
 public:
     Watcher(XConnection& x, pid_t pid) : x_(x), c_(x.Raw()), pid_(std::uint32_t(pid)) {
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c_, x.Root(), XCB_CW_EVENT_MASK, &mask);
         xcb_flush(c_);
+        reader_ = std::thread([this] { read(); });
     }
+
+    ~Watcher() {
+        stopping_ = true;
+        // An event of our own to the root wakes the reader.
+        xcb_client_message_event_t wake{};
+        wake.response_type = XCB_CLIENT_MESSAGE;
+        wake.format = 32;
+        wake.window = x_.Root();
+        xcb_send_event(c_, false, x_.Root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&wake));
+        xcb_flush(c_);
+        reader_.join();
+    }
+
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
 
     struct Event {
         enum Kind { Map, Unmap, Shape } kind;
@@ -125,43 +148,45 @@ public:
     bool Next(Event& event, std::chrono::milliseconds timeout) {
         const auto deadline = Clock::now() + timeout;
         for (;;) {
-            while (xcb_generic_event_t* raw = xcb_poll_for_event(c_)) {
-                const Clock::time_point now = Clock::now();
-                std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(raw, &std::free);
-                // Qt follows each unmap with the notice a withdrawing client sends to the root;
-                // only what the server itself reports counts.
-                if ((raw->response_type & 0x80) != 0)
-                    continue;
-                const std::uint8_t type = raw->response_type & 0x7F;
-                if (type == XCB_MAP_NOTIFY) {
-                    const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(raw);
-                    if (!ours(map->window))
-                        continue;
-                    xcb_shape_select_input(c_, map->window, 1);
-                    xcb_flush(c_);
-                    event = {Event::Map, map->window, now};
-                    return true;
-                }
-                if (type == XCB_UNMAP_NOTIFY) {
-                    const auto* unmap = reinterpret_cast<xcb_unmap_notify_event_t*>(raw);
-                    if (!ours(unmap->window))
-                        continue;
-                    event = {Event::Unmap, unmap->window, now};
-                    return true;
-                }
-                if (type == shapeEvent()) {
-                    const auto* shape = reinterpret_cast<xcb_shape_notify_event_t*>(raw);
-                    if (shape->shape_kind != XCB_SHAPE_SK_BOUNDING || !ours(shape->affected_window))
-                        continue;
-                    event = {Event::Shape, shape->affected_window, now};
-                    return true;
-                }
+            Arrived arrived;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                if (!arrived_.wait_until(lock, deadline, [&] { return !queue_.empty() || closed_; }))
+                    return false;
+                if (queue_.empty())
+                    return false;
+                arrived = std::move(queue_.front());
+                queue_.pop_front();
             }
-            const double left = millisecondsSince(Clock::now(), deadline);
-            if (left <= 0)
-                return false;
-            pollfd descriptor{xcb_get_file_descriptor(c_), POLLIN, 0};
-            poll(&descriptor, 1, int(std::min(left, 50.0)) + 1);
+            xcb_generic_event_t* raw = arrived.event.get();
+            // Qt follows each unmap with the notice a withdrawing client sends to the root;
+            // only what the server itself reports counts.
+            if ((raw->response_type & 0x80) != 0)
+                continue;
+            const std::uint8_t type = raw->response_type & 0x7F;
+            if (type == XCB_MAP_NOTIFY) {
+                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(raw);
+                if (!ours(map->window))
+                    continue;
+                xcb_shape_select_input(c_, map->window, 1);
+                xcb_flush(c_);
+                event = {Event::Map, map->window, arrived.at};
+                return true;
+            }
+            if (type == XCB_UNMAP_NOTIFY) {
+                const auto* unmap = reinterpret_cast<xcb_unmap_notify_event_t*>(raw);
+                if (!ours(unmap->window))
+                    continue;
+                event = {Event::Unmap, unmap->window, arrived.at};
+                return true;
+            }
+            if (type == shapeEvent()) {
+                const auto* shape = reinterpret_cast<xcb_shape_notify_event_t*>(raw);
+                if (shape->shape_kind != XCB_SHAPE_SK_BOUNDING || !ours(shape->affected_window))
+                    continue;
+                event = {Event::Shape, shape->affected_window, arrived.at};
+                return true;
+            }
         }
     }
 
@@ -190,11 +215,38 @@ private:
         return shapeBase_ + XCB_SHAPE_NOTIFY;
     }
 
+    struct Arrived {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event{nullptr, &std::free};
+        Clock::time_point at;
+    };
+
+    void read() {
+        while (xcb_generic_event_t* raw = xcb_wait_for_event(c_)) {
+            Arrived arrived;
+            arrived.at = Clock::now();
+            arrived.event.reset(raw);
+            if (stopping_)
+                break;
+            const std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(std::move(arrived));
+            arrived_.notify_one();
+        }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+        arrived_.notify_one();
+    }
+
     XConnection& x_;
     xcb_connection_t* c_;
     std::uint32_t pid_;
     std::map<xcb_window_t, std::uint32_t> pids_;
     std::uint8_t shapeBase_ = 0;
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<Arrived> queue_;
+    bool closed_ = false;
+    std::atomic<bool> stopping_{false};
+    std::thread reader_;
 };
 
 std::vector<std::string> programEnvironment(const std::string& display, const Screen& screen,
