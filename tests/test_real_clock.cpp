@@ -5,7 +5,10 @@
 #include "platform/forms/Events.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,6 +98,64 @@ TEST_F(RealClock, AWaitPaintsAndAnswersRequestsButHoldsClicksAndKeysForTheNextDo
     EXPECT_EQ(std::count(during.begin(), during.end(), "accessibility request"), 1);
     EXPECT_EQ(during.size(), 2u) << "input was handled inside the wait";
     EXPECT_EQ(after, (std::vector<std::string>{"click handler", "click handler", "key a"}));
+}
+
+// Stands in for the accessibility bridge's key handling: it takes the key presses and releases
+// the window system delivers, tells the screen reader, and sends them on a moment later.
+class KeyRelay : public QObject {
+public:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!event->spontaneous() ||
+            (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        QTimer::singleShot(20, receiver,
+                           [receiver, copy = std::shared_ptr<QKeyEvent>(key->clone())] {
+                               QCoreApplication::postEvent(receiver, copy->clone());
+                           });
+        return true;
+    }
+};
+
+// A person who steps down an open list and presses Enter while the program waits chooses the
+// entry stepped to. The list takes Enter as a shortcut override, ahead of the key press itself.
+TEST_F(RealClock, KeysTypedIntoAnOpenListDuringAWaitChooseTheEntryTheyStepTo) {
+    QComboBox list;
+    for (const char* entry : {"0", "1", "2", "3"})
+        list.addItem(QString::fromLatin1(entry));
+    list.setGeometry(300, 100, 60, 24);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    std::vector<int> chosen;
+    QObject::connect(&list, &QComboBox::activated,
+                     [&](int index) { forms::RunHandler([&, index] { chosen.push_back(index); }); });
+    for (const bool relayed : {false, true}) {
+        SCOPED_TRACE(relayed ? "with a screen reader's key relay" : "keys straight");
+        KeyRelay relay;
+        if (relayed)
+            QCoreApplication::instance()->installEventFilter(&relay);
+        chosen.clear();
+        list.setCurrentIndex(0);
+        list.showPopup();
+        QWindow* popup = list.view()->window()->windowHandle();
+        ASSERT_NE(popup, nullptr);
+        QTimer::singleShot(30, [popup] {
+            QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
+        });
+        win32::Sleep(150);
+        for (int pass = 0; pass < 3; ++pass) {
+            forms::DoEvents();
+            win32::Sleep(30);
+        }
+        forms::DoEvents();
+        // The toolkit reports Enter's choice once for the override and once for the press.
+        EXPECT_FALSE(chosen.empty());
+        EXPECT_EQ(std::count(chosen.begin(), chosen.end(), 1), std::ptrdiff_t(chosen.size()))
+            << "an entry other than the one stepped to was chosen";
+        EXPECT_FALSE(list.view()->isVisible());
+        QCoreApplication::instance()->removeEventFilter(&relay);
+    }
 }
 
 TEST_F(RealClock, AControlWorkedWithoutInputRunsItsHandlerAfterTheWait) {

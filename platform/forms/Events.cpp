@@ -42,6 +42,9 @@ bool isUserInput(const QObject* receiver, QEvent::Type type) {
     case QEvent::MouseMove:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+    // A key's shortcut override comes before its press, and controls act on it (an open list
+    // chooses on Enter's): let through, it would overtake the keys held before it.
+    case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
@@ -160,7 +163,9 @@ void ServeWindowSystem(int milliseconds) {
         return;
     const QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);
     FinishHeldHides();
-    inputHold();
+    // The hold sees input first, before filters installed after it (the accessibility bridge
+    // takes key presses and sends them on later), so that the keys it holds keep their order.
+    QCoreApplication::instance()->installEventFilter(&inputHold());
     // The timer only wakes the wait at its deadline; waiting for more events sleeps until then or
     // until the window system has something to handle. Input is held by the filter rather than
     // left in the window system's queue: on X11 input set aside there is only taken up again

@@ -333,8 +333,10 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
             question == WrongQuestion
                 ? QStringLiteral(" 不正解（") + NumberText(*count) + QStringLiteral("人）")
                 : QStringLiteral("  正解　");
-        ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == judgement; }))
-            << "the judgement was not read: " << judgement.toStdString();
+        QString read;
+        ASSERT_TRUE(ReadUntil([&] { return (read = probe_.Text("label")) == judgement; }))
+            << "the judgement was not read: " << judgement.toStdString() << "; the label read "
+            << read.toStdString() << " (" << answer << " steps down the list)";
     }
     ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == QStringLiteral(" 正解率： 9割"); }))
         << "the rate was not read";
