@@ -1,6 +1,7 @@
 // zivo-player-bench: what a player feels, measured from outside through the X server.
 //
-//     zivo-player-bench --game PATH --reference PATH [--ratio2] [--rounds N] [--keep]
+//     zivo-player-bench --game PATH --reference PATH [--ratio2] [--rounds N] [--start-ups N]
+//                       [--keep]
 //
 // For each screen (a private Xvfb at 96 DPI, 1920 x 1080 and 3840 x 2160; with --ratio2 also
 // 3840 x 2160 at device pixel ratio 2) it plays N rounds (3 unless told). A round starts the
@@ -16,7 +17,8 @@
 // resident memory at rest (game and reference), while waiting for the first answer, and at its
 // peak. Each screen's work folder holds events.log, the windows' maps, unmaps and shape changes
 // as the benchmark saw them with the CPU used so far; it is kept with --keep or when a game did
-// not run through.
+// not run through. --start-ups N adds N starts of each program alone per screen (start-up is the
+// noisiest figure), reported on a row of their own.
 // It is a measuring program, not a test.
 
 #include "tests/x11/XSession.h"
@@ -487,21 +489,25 @@ double mean(const std::vector<double>& values) {
     return values.empty() ? 0 : sum / double(values.size());
 }
 
-double startReference(const std::string& reference, const Screen& screen,
-                      const std::filesystem::path& work, PrivateXServer& server, XConnection& x,
-                      double& restMegabytes) {
+// Starts a program, times exec to its three windows mapped and stops it; with `restMegabytes`
+// it first lets the program settle and reads its resident memory.
+double timeStartUp(const std::string& program, const Screen& screen,
+                   const std::filesystem::path& work, PrivateXServer& server, XConnection& x,
+                   double* restMegabytes = nullptr) {
     const std::filesystem::path runtime = work / "runtime";
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     ChildProcess process;
     const Clock::time_point started = Clock::now();
-    if (!process.Start({reference}, programEnvironment(server.Display(), screen, runtime),
-                       work / "reference.log"))
+    if (!process.Start({program}, programEnvironment(server.Display(), screen, runtime),
+                       work / "start-up.log"))
         return 0;
     Watcher watcher(x, process.Pid());
     const double startUp = waitForStartUp(watcher, started);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    restMegabytes = statusMegabytes(process.Pid(), "VmRSS");
+    if (restMegabytes != nullptr) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        *restMegabytes = statusMegabytes(process.Pid(), "VmRSS");
+    }
     process.Stop();
     return startUp;
 }
@@ -509,11 +515,13 @@ double startReference(const std::string& reference, const Screen& screen,
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* usage = "usage: %s --game PATH --reference PATH [--ratio2] [--rounds N] [--keep]\n";
+    const char* usage = "usage: %s --game PATH --reference PATH [--ratio2] [--rounds N] "
+                        "[--start-ups N] [--keep]\n";
     std::string game, reference;
     std::vector<Screen> screens = {{"1920x1080", QSize(1920, 1080), 1, {}},
                                    {"3840x2160", QSize(3840, 2160), 1, {}}};
     int rounds = 3;
+    int extraStartUps = 0;
     bool keep = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -525,6 +533,8 @@ int main(int argc, char** argv) {
             screens.push_back({"3840x2160@2", QSize(3840, 2160), 2, {"QT_FONT_DPI=192"}});
         else if (argument == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (argument == "--start-ups" && i + 1 < argc)
+            extraStartUps = std::max(0, std::atoi(argv[++i]));
         else if (argument == "--keep")
             keep = true;
         else {
@@ -556,7 +566,7 @@ int main(int argc, char** argv) {
         for (int round = 0; round < rounds; ++round) {
             double referenceMegabytes = 0;
             referenceStartUps.push_back(
-                startReference(reference, screen, work, server, x, referenceMegabytes));
+                timeStartUp(reference, screen, work, server, x, &referenceMegabytes));
             referenceRest.push_back(referenceMegabytes);
             trace << "# game " << round + 1 << ", level " << round % 3 << "\n";
             const GameRun result =
@@ -582,6 +592,17 @@ int main(int argc, char** argv) {
                                   result.firstIntervals.end());
             gaps.insert(gaps.end(), result.smokeGaps.begin(), result.smokeGaps.end());
         }
+        // Start-up alone, in pairs whose order alternates, each start after the X server and
+        // the system have settled from the last program's end.
+        std::vector<double> moreStartUps, moreReferenceStartUps;
+        const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); };
+        for (int pair = 0; pair < extraStartUps; ++pair)
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool referenceTurn = (turn == 0) == (pair % 2 == 0);
+                settle();
+                (referenceTurn ? moreReferenceStartUps : moreStartUps)
+                    .push_back(timeStartUp(referenceTurn ? reference : game, screen, work, server, x));
+            }
         trace.close();
         server.Stop();
         // A game that did not run through keeps the folder, its logs and the event trace.
@@ -594,6 +615,14 @@ int main(int argc, char** argv) {
         std::printf("| exec to three windows mapped | %.0f ms (reference %.0f ms, ratio %.2f) |\n",
                     percentile(startUps, 0.5), percentile(referenceStartUps, 0.5),
                     percentile(startUps, 0.5) / std::max(1.0, percentile(referenceStartUps, 0.5)));
+        if (extraStartUps > 0) {
+            const double game = percentile(moreStartUps, 0.5);
+            const double other = percentile(moreReferenceStartUps, 0.5);
+            std::printf("| exec to three windows mapped, %d more starts alone, median (min) | %.1f "
+                        "(%.1f) ms (reference %.1f (%.1f) ms, ratio %.2f) |\n",
+                        extraStartUps, game, percentile(moreStartUps, 0), other,
+                        percentile(moreReferenceStartUps, 0), game / std::max(1.0, other));
+        }
         std::printf("| RSS at rest | %.1f MB (reference %.1f MB) |\n", percentile(rest, 0.5),
                     percentile(referenceRest, 0.5));
         std::printf("| RSS waiting for the first answer / peak | %.1f / %.1f MB |\n",

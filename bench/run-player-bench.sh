@@ -2,11 +2,12 @@
 # Builds the game and the player's benchmark with optimisation and runs it on 1920x1080,
 # 3840x2160 and 3840x2160 at device pixel ratio 2. Not a test and not run in CI.
 #
-#     bench/run-player-bench.sh [--game PATH] [--rounds N] [--keep]
+#     bench/run-player-bench.sh [--game PATH] [--rounds N] [--start-ups N] [--keep]
 #
 # --game measures another build of the game (for a before-and-after table) with this benchmark;
 # --rounds sets the games per screen (3 unless told; each plays two questions); --keep keeps each
-# screen's work folder in /tmp with its logs and the trace of the windows' events. JOBS sets the
+# screen's work folder in /tmp with its logs and the trace of the windows' events; --start-ups adds
+# N starts of the game and of the reference alone per screen. JOBS sets the
 # build's parallel jobs (6 unless told).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,13 +17,15 @@ cmake --build "$build" -j"${JOBS:-6}" --target zivo zivo-player-bench zivo-bench
 game="$build/zivo"
 rounds=3
 keep=()
+extra=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --game) game="$2"; shift 2 ;;
         --rounds) rounds="$2"; shift 2 ;;
+        --start-ups) extra+=(--start-ups "$2"); shift 2 ;;
         --keep) keep=(--keep); shift ;;
-        *) echo "usage: $0 [--game PATH] [--rounds N] [--keep]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--game PATH] [--rounds N] [--start-ups N] [--keep]" >&2; exit 2 ;;
     esac
 done
 exec "$build/bench/zivo-player-bench" --game "$game" --reference "$build/bench/zivo-bench-reference" \
-    --ratio2 --rounds "$rounds" "${keep[@]}"
+    --ratio2 --rounds "$rounds" "${extra[@]}" "${keep[@]}"
