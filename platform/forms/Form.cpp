@@ -158,7 +158,9 @@ void Form::SetVisible(bool visible) {
         heldShow_ = false;
         heldRaise_ = false;
         forget(awaitingPaint(), this);
-        if (heldHide_ || holdsHide()) {
+        if (heldHide_)
+            return;
+        if (holdsHide()) {
             heldHide_ = true;
             hiding().push_back(this);
             if (!hideDeadline().isActive())
