@@ -3,8 +3,6 @@
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/Fonts.h"
 
-#include <QFontDatabase>
-
 #include <cstring>
 
 namespace forms {
@@ -42,15 +40,10 @@ Application::Application(int& argc, char** argv) {
     argumentCount_ = int(arguments_.size());
     arguments_.push_back(nullptr);
     application_ = std::make_unique<QApplication>(argumentCount_, arguments_.data());
-    // Reading the installed fonts is most of a start's work; it runs beside the building of the
-    // first windows until their first text is measured, which waits for it.
-    fontDatabaseReader_ = std::thread([] { QFontDatabase::families(); });
     ConfigureApplication(*application_);
 }
 
-Application::~Application() {
-    fontDatabaseReader_.join();
-}
+Application::~Application() = default;
 
 void ConfigureApplication(QApplication& application) {
     application.setApplicationName(QStringLiteral("ZIVO"));

@@ -4,7 +4,6 @@
 #include <QApplication>
 
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace forms {
@@ -22,7 +21,6 @@ private:
     std::vector<char*> arguments_;
     int argumentCount_ = 0;
     std::unique_ptr<QApplication> application_;
-    std::thread fontDatabaseReader_;
 };
 
 // The settings every application object of the program gets (also the tests').
