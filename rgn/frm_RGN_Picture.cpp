@@ -1,18 +1,26 @@
 #include "rgn/frm_RGN_Picture.h"
 
+#include <QPointer>
+
 namespace rgn {
 
 frm_RGN_Picture::frm_RGN_Picture() : Form(QStringLiteral("frm_RGN_Picture")) {
-    for (int number = 0; number < int(pictures_.size()); ++number)
-        pictures_[number] = forms::LoadPicture(
-            QStringLiteral(":/pictures/%1.bmp").arg(number, 2, 10, QLatin1Char('0')));
+    forms::RunWhenFirstWindowsShown([holder = QPointer<frm_RGN_Picture>(this)] {
+        for (int number = 0; holder && number < int(holder->pictures_.size()); ++number)
+            holder->pPicture(number);
+    });
 }
 
 const forms::Picture& frm_RGN_Picture::pPicture(int pictureNumber) const {
     static const forms::Picture none;
     if (pictureNumber < 0 || pictureNumber >= int(pictures_.size()))
         return none;
-    return pictures_[pictureNumber];
+    if (!read_[size_t(pictureNumber)]) {
+        pictures_[size_t(pictureNumber)] = forms::LoadPicture(
+            QStringLiteral(":/pictures/%1.bmp").arg(pictureNumber, 2, 10, QLatin1Char('0')));
+        read_[size_t(pictureNumber)] = true;
+    }
+    return pictures_[size_t(pictureNumber)];
 }
 
 } // namespace rgn

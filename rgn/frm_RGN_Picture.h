@@ -6,6 +6,7 @@
 #include "platform/forms/Picture.h"
 
 #include <array>
+#include <bitset>
 
 namespace rgn {
 
@@ -18,7 +19,10 @@ public:
     const forms::Picture& pPicture(int pictureNumber) const;
 
 private:
-    std::array<forms::Picture, 23> pictures_;
+    // Read when first drawn, the others once the first windows are on the screen: reading them
+    // all held back the first windows.
+    mutable std::array<forms::Picture, 23> pictures_;
+    mutable std::bitset<23> read_;
 };
 
 } // namespace rgn
