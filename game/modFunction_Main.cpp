@@ -78,7 +78,9 @@ void StateMinit() {
     panel.Command1->setFocus(Qt::OtherFocusReason);
     panel.TakeFocusAtStart();
     speak(QStringLiteral("レベルを選ぶでござる。"));
-    GameState = states::Select;
+    // Showing the balloon processes events: a level chosen meanwhile has moved the game on.
+    if (GameState == states::Minit)
+        GameState = states::Select;
 }
 
 void StateSelect() {

@@ -77,6 +77,31 @@ TEST_P(LevelKeys, MoveBetweenTheButtonsAndChoose) {
     EXPECT_EQ(game::GameLevel, QString::fromLatin1(GetParam().level));
 }
 
+// A level chosen while the balloon that asks for it is being shown (its showing processes events)
+// starts the game: the wait for a choice that follows does not overwrite it.
+TEST(LevelChoice, AChoiceMadeWhileTheQuestionIsShownStartsTheGame) {
+    GameHarness harness;
+    harness.level.reset();
+    QString passState; // the state the pass under way began in
+    bool clicked = false;
+    harness.onEvents = [&] {
+        if (clicked || passState != game::states::Minit || !forms::IsLoaded<game::frmTalk>())
+            return;
+        clicked = true;
+        QTest::mouseClick(panel().Command2, Qt::LeftButton);
+    };
+    harness.startUp();
+    harness.runUntil(
+        [&] {
+            passState = game::GameState;
+            return game::GameState == game::states::Mstart;
+        },
+        50);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(game::GameState, game::states::Mstart);
+    EXPECT_EQ(game::GameLevel, QStringLiteral("1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, LevelKeys,
     testing::Values(LevelKeysCase{"EnterOnLower", {{Qt::Key_Return}}, "0"},
