@@ -36,7 +36,8 @@ TEST(RealXServerForms, EveryWayOfShowingAFormKeepsItOutOfTheTaskbarAndPaintsIt) 
     ASSERT_TRUE(x.Connected());
     ChildProcess shower;
     ASSERT_TRUE(shower.Start({ZIVO_FORM_SHOWER},
-                             {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb"},
+                             {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb",
+                              "DBUS_SESSION_BUS_ADDRESS=disabled:"},
                              work / "shower.log"));
 
     const char* const captions[] = {"shown by Show", "shown by SetVisible", "shown by show()"};
@@ -90,7 +91,8 @@ TEST(RealXServerForms, EveryWayOfShowingAFormKeepsItOutOfTheTaskbarAndPaintsIt) 
         EXPECT_TRUE(WaitUntil(
             [&] {
                 const QImage screen = x.Screenshot();
-                return screen.pixel(window.geometry.topLeft() + QPoint(1, 1)) == qRgb(255, 128, 0) &&
+                return screen.pixel(window.geometry.topLeft() + QPoint(1, 1)) ==
+                           qRgb(255, 128, 0) &&
                        screen.pixel(window.geometry.center()) == qRgb(255, 128, 0);
             },
             5s))
@@ -123,7 +125,8 @@ TEST(RealXServerForms, AHiddenPictureGivesWayToTheNextInOneStep) {
     xcb_flush(x.Raw());
     ChildProcess shower;
     ASSERT_TRUE(shower.Start({ZIVO_FORM_SHOWER, "handover"},
-                             {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb"},
+                             {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb",
+                              "DBUS_SESSION_BUS_ADDRESS=disabled:"},
                              work / "shower.log"));
 
     // Maps and unmaps as the server reports them, timed as they arrive: no request is made
@@ -170,8 +173,7 @@ TEST(RealXServerForms, AHiddenPictureGivesWayToTheNextInOneStep) {
     const auto shown = at(XCB_MAP_NOTIFY, *after);
     EXPECT_LE(*gone, *shown) << "the picture after came before the one before had gone";
     const double gap = std::chrono::duration<double, std::milli>(*shown - *gone).count();
-    EXPECT_LT(gap, 20.0)
-        << "the screen showed neither picture while the next was built";
+    EXPECT_LT(gap, 20.0) << "the screen showed neither picture while the next was built";
 
     shower.Stop();
     server.Stop();

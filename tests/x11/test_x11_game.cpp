@@ -237,11 +237,14 @@ protected:
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         std::filesystem::copy_file(ZIVO_EXECUTABLE, work_ / "zivo");
         // Its own per-user settings too: games of tests that run side by side would otherwise
-        // share one settings lock, and the machine's own certificates would count.
-        std::vector<std::string> variables = {"DISPLAY=" + server_.Display(),
-                                              "QT_QPA_PLATFORM=xcb",
-                                              "XDG_RUNTIME_DIR=" + runtime.string(),
-                                              "XDG_CONFIG_HOME=" + (work_ / "config").string()};
+        // share one settings lock, and the machine's own certificates would count. No session
+        // bus: without one the toolkit would start a bus for the display, a fork that under the
+        // sanitizers can leave the child spinning on a lock another thread held, and the game
+        // waiting for it.
+        std::vector<std::string> variables = {
+            "DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb",
+            "DBUS_SESSION_BUS_ADDRESS=disabled:", "XDG_RUNTIME_DIR=" + runtime.string(),
+            "XDG_CONFIG_HOME=" + (work_ / "config").string()};
         variables.insert(variables.end(), environment.begin(), environment.end());
         ASSERT_TRUE(game_.Start({(work_ / "zivo").string()}, variables, work_ / "zivo.log"));
     }
@@ -331,21 +334,23 @@ TEST_F(RealXServer, AClickMadeDuringAWaitOnAScaledScreenLandsOnItsButton) {
     std::optional<WindowInfo> panel;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            return bool(panel = GameWindow(
-                            [](const WindowInfo& w) { return w.geometry.size() == PanelSize * 2; }));
+            return bool(panel = GameWindow([](const WindowInfo& w) {
+                            return w.geometry.size() == PanelSize * 2;
+                        }));
         },
         60s))
         << "the panel did not appear at twice its size";
     const QPoint button = panel->geometry.topLeft() + ButtonRects[0].center() * 2;
     // The pointer moves on a moment later, as a hand does.
-    ASSERT_TRUE(RunToEnd({"xdotool", "mousemove", std::to_string(button.x()),
-                          std::to_string(button.y()), "click", "1", "sleep", "0.5",
-                          "mousemove_relative", "--", "4", "4"},
-                         {"DISPLAY=" + server_.Display()}, work_ / "xdotool.log", 20s));
+    ASSERT_TRUE(
+        RunToEnd({"xdotool", "mousemove", std::to_string(button.x()), std::to_string(button.y()),
+                  "click", "1", "sleep", "0.5", "mousemove_relative", "--", "4", "4"},
+                 {"DISPLAY=" + server_.Display()}, work_ / "xdotool.log", 20s));
     EXPECT_TRUE(WaitUntil(
         [&] {
             return bool(GameWindow([](const WindowInfo& w) {
-                return w.geometry.topLeft() == QPoint(0, 0) && w.geometry.width() == ScreenSize.width();
+                return w.geometry.topLeft() == QPoint(0, 0) &&
+                       w.geometry.width() == ScreenSize.width();
             }));
         },
         10s))
