@@ -127,7 +127,6 @@ InputHold& inputHold() {
     static InputHold* instance = [] {
         auto* hold = new InputHold;
         hold->setParent(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(hold);
         return hold;
     }();
     return *instance;
