@@ -24,7 +24,8 @@ struct SettingsLock {
 // removed. Taking it again in the same process reports it held.
 SettingsLock LockSettings(const QString& besideProgram);
 
-// Gives the lock back (the process's end does as well).
+// Gives the lock back (End does as well; a process that is killed leaves it for the next game to
+// take over).
 void UnlockSettings();
 
 } // namespace win32

@@ -1,12 +1,18 @@
-// The executable before the game begins: the command line, a display it cannot reach, and a
-// machine without Japanese fonts. Each case runs the built program as a person would from a
-// shell, without a display unless the case gives one.
+// The executable before the game begins and at its end from outside: the command line, a
+// display it cannot reach, a machine without Japanese fonts, and the signals a session's end or a
+// terminal sends. Each case runs the built program as a person would from a shell, without a
+// display unless the case gives one.
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 namespace {
@@ -153,5 +159,42 @@ TEST(FontCheck, WithoutAJapaneseFontTheProgramNamesThePackage) {
     EXPECT_TRUE(at == 0 || errors[at - 1] == '\n') << errors;
     EXPECT_EQ(errors.find(warning, at + 1), std::string::npos) << "said once: " << errors;
 }
+
+// Asked to end from outside, the game ends as when the player quits: with 128 + the signal's
+// number, and without leaving its settings lock behind for the next start to take over.
+class TerminationRequest : public testing::TestWithParam<int> {};
+
+TEST_P(TerminationRequest, EndsTheGameAndGivesBackTheLock) {
+    const QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    QProcessEnvironment environment = WithoutDisplay();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZIVO_EXECUTABLE), QStringList());
+    ASSERT_TRUE(program.waitForStarted(30000));
+    // The lock is taken once the game is ready to handle the request.
+    const QString lock = config.filePath(QStringLiteral("zivo/zivo.ini.lock"));
+    const QDeadlineTimer deadline(30000);
+    while (!QFileInfo::exists(lock) && program.state() == QProcess::Running &&
+           !deadline.hasExpired())
+        QThread::msleep(5);
+    ASSERT_TRUE(QFileInfo::exists(lock)) << program.readAllStandardError().toStdString();
+
+    ::kill(pid_t(program.processId()), GetParam());
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the game did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit)
+        << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 128 + GetParam());
+    EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationRequest, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM  ? "SIGTERM"
+                                                : info.param == SIGINT ? "SIGINT"
+                                                                       : "SIGHUP");
+                         });
 
 } // namespace

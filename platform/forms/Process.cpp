@@ -1,5 +1,7 @@
 #include "platform/forms/Process.h"
 
+#include "platform/SettingsLock.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -76,6 +78,9 @@ void MsgBox(const QString& text) {
 void End(int status) {
     if (endHandler())
         endHandler()(status);
+    // The lock would be taken over as stale by the next game, but a lock left behind by every
+    // game that ended well is clutter the player finds in the settings folder.
+    win32::UnlockSettings();
     std::fflush(nullptr);
     std::_Exit(status);
 }

@@ -18,7 +18,8 @@ void SetPath(const QString& folder);
 
 // A message box with the application's title, the text, no icon and an OK button.
 void MsgBox(const QString& text);
-// Ends the process at once with the status given; nothing else runs.
+// Ends the process at once with the status given; nothing else runs but giving back the
+// settings lock.
 [[noreturn]] void End(int status = 0);
 
 // Seams for tests: a message box replacement and an end replacement (which must not return).
