@@ -2,6 +2,7 @@
 
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/Fonts.h"
+#include "platform/forms/TerminationRequests.h"
 
 #include <cstring>
 
@@ -41,6 +42,7 @@ Application::Application(int& argc, char** argv) {
     arguments_.push_back(nullptr);
     application_ = std::make_unique<QApplication>(argumentCount_, arguments_.data());
     ConfigureApplication(*application_);
+    EndOnTerminationRequests();
 }
 
 Application::~Application() = default;
