@@ -122,6 +122,10 @@ bool IsTemporaryNameOf(const QString& name, const QString& fileName) {
 
 void RemoveLeftoverTemporaries(const QString& path) {
     const QFileInfo info(path);
+    // Temporaries can be removed only from a folder the program may change. Looking in no other
+    // spares each start the reading of a system's folder of programs, thousands of entries long.
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        return;
     const QDir folder(info.absolutePath());
     const QStringList names =
         folder.entryList({info.fileName() + QStringLiteral(".*") + temporarySuffix},
