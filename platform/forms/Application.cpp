@@ -4,6 +4,8 @@
 #include "platform/forms/Fonts.h"
 #include "platform/forms/TerminationRequests.h"
 
+#include <QFontDatabase>
+
 #include <cstring>
 
 namespace forms {
@@ -41,11 +43,17 @@ Application::Application(int& argc, char** argv) {
     argumentCount_ = int(arguments_.size());
     arguments_.push_back(nullptr);
     application_ = std::make_unique<QApplication>(argumentCount_, arguments_.data());
+    // Reading the installed fonts is the largest part of a start. The font database may be used
+    // from any thread, so the read runs beside the building of the first windows, and the first
+    // text measured waits for it.
+    fontDatabaseReader_ = std::thread([] { QFontDatabase::families(); });
     ConfigureApplication(*application_);
     EndOnTerminationRequests();
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    fontDatabaseReader_.join();
+}
 
 void ConfigureApplication(QApplication& application) {
     application.setApplicationName(QStringLiteral("ZIVO"));

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace forms {
@@ -21,6 +22,7 @@ private:
     std::vector<char*> arguments_;
     int argumentCount_ = 0;
     std::unique_ptr<QApplication> application_;
+    std::thread fontDatabaseReader_;
 };
 
 // The settings every application object of the program gets (also the tests').
