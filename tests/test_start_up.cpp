@@ -3,6 +3,7 @@
 // terminal sends. Each case runs the built program as a person would from a shell, without a
 // display unless the case gives one.
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace {
@@ -160,34 +163,69 @@ TEST(FontCheck, WithoutAJapaneseFontTheProgramNamesThePackage) {
     EXPECT_EQ(errors.find(warning, at + 1), std::string::npos) << "said once: " << errors;
 }
 
+// A game started offscreen with its own settings folder, once it holds its settings lock: by then
+// it handles requests to end.
+class RunningGame {
+public:
+    explicit RunningGame(std::function<void()> beforeStart = {}) {
+        QProcessEnvironment environment = WithoutDisplay();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+        program_.setProcessEnvironment(environment);
+        if (beforeStart)
+            program_.setChildProcessModifier(beforeStart);
+        program_.start(QStringLiteral(ZIVO_EXECUTABLE), QStringList());
+        const QDeadlineTimer deadline(30000);
+        while (!HoldsLock() && program_.state() != QProcess::NotRunning && !deadline.hasExpired())
+            QThread::msleep(5);
+    }
+    ~RunningGame() {
+        program_.kill();
+        program_.waitForFinished(30000);
+    }
+
+    bool HoldsLock() const { return QFileInfo::exists(config_.filePath("zivo/zivo.ini.lock")); }
+    void Signal(int signal) { ::kill(pid_t(program_.processId()), signal); }
+    QProcess& Program() { return program_; }
+
+private:
+    QTemporaryDir config_;
+    QProcess program_;
+};
+
 // Asked to end from outside, the game ends as when the player quits: with 128 + the signal's
 // number, and without leaving its settings lock behind for the next start to take over.
 class TerminationRequest : public testing::TestWithParam<int> {};
 
 TEST_P(TerminationRequest, EndsTheGameAndGivesBackTheLock) {
-    const QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
-    QProcessEnvironment environment = WithoutDisplay();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(ZIVO_EXECUTABLE), QStringList());
-    ASSERT_TRUE(program.waitForStarted(30000));
-    // The lock is taken once the game is ready to handle the request.
-    const QString lock = config.filePath(QStringLiteral("zivo/zivo.ini.lock"));
-    const QDeadlineTimer deadline(30000);
-    while (!QFileInfo::exists(lock) && program.state() == QProcess::Running &&
-           !deadline.hasExpired())
-        QThread::msleep(5);
-    ASSERT_TRUE(QFileInfo::exists(lock)) << program.readAllStandardError().toStdString();
+    RunningGame game;
+    ASSERT_TRUE(game.HoldsLock()) << game.Program().readAllStandardError().toStdString();
+    game.Signal(GetParam());
+    ASSERT_TRUE(game.Program().waitForFinished(30000)) << "the game did not end";
+    EXPECT_EQ(game.Program().exitStatus(), QProcess::NormalExit)
+        << game.Program().readAllStandardError().toStdString();
+    EXPECT_EQ(game.Program().exitCode(), 128 + GetParam());
+    EXPECT_FALSE(game.HoldsLock());
+}
 
-    ::kill(pid_t(program.processId()), GetParam());
-    ASSERT_TRUE(program.waitForFinished(30000)) << "the game did not end";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit)
-        << program.readAllStandardError().toStdString();
-    EXPECT_EQ(program.exitCode(), 128 + GetParam());
-    EXPECT_FALSE(QFileInfo::exists(lock));
+// The signals a process ignores, from the kernel's account of it.
+std::uint64_t IgnoredSignals(qint64 process) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigIgn:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return 0;
+}
+
+// Started by `nohup`, or in the background by a script, the game keeps the signal ignored.
+TEST(TerminationRequest, ASignalIgnoredFromTheStartStaysIgnored) {
+    RunningGame game([] { std::signal(SIGHUP, SIG_IGN); });
+    ASSERT_TRUE(game.HoldsLock()) << game.Program().readAllStandardError().toStdString();
+    const std::uint64_t ignored = IgnoredSignals(game.Program().processId());
+    EXPECT_NE(ignored & (std::uint64_t(1) << (SIGHUP - 1)), 0u);
+    EXPECT_EQ(ignored & (std::uint64_t(1) << (SIGTERM - 1)), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationRequest, testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -5,8 +5,9 @@
 
 namespace forms {
 
-// Ends the program with status 128 + the signal's number on SIGTERM, SIGINT or SIGHUP. Called
-// once, after the application object is made.
+// Ends the program with status 128 + the signal's number on SIGTERM, SIGINT or SIGHUP, unless
+// the signal was ignored when the program started. Called once, after the application object is
+// made.
 void EndOnTerminationRequests();
 
 } // namespace forms
