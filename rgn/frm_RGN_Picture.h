@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 
 namespace rgn {
 
@@ -21,8 +22,9 @@ public:
 private:
     // Read when first drawn, the others once the first windows are on the screen: reading them
     // all held back the first windows.
-    mutable std::array<forms::Picture, 23> pictures_;
-    mutable std::bitset<23> read_;
+    static constexpr std::size_t PictureCount = 23;
+    mutable std::array<forms::Picture, PictureCount> pictures_;
+    mutable std::bitset<PictureCount> read_;
 };
 
 } // namespace rgn
