@@ -415,7 +415,8 @@ bool Form::putFrame(const QRect& area) {
     const QRect box = area & outlineBox();
     if (box.isEmpty())
         return true;
-    if (putsOwnFrames() || ratio != std::floor(ratio)) {
+    const bool ownFrames = putsOwnFrames();
+    if (ownFrames || ratio != std::floor(ratio)) {
         // The persistent image alone, in device pixels: at a fractional ratio the toolkit's
         // rendering does not fall on whole device pixels, the surface does (child controls follow
         // at the toolkit's paint).
@@ -427,7 +428,10 @@ bool Form::putFrame(const QRect& area) {
             painter.translate(-device.left() / ratio, -device.top() / ratio);
             paintSurface(painter, box);
         }
-        return detail::PutDevicePixels(this, pixels, device.topLeft());
+        // A window with controls has them painted at its expose: that one must come through.
+        return ownFrames && box == outlineBox()
+                   ? detail::PutWholePicture(this, pixels, device.topLeft())
+                   : detail::PutDevicePixels(this, pixels, device.topLeft());
     }
     QImage pixels(box.size() * int(ratio), QImage::Format_RGB32);
     pixels.setDevicePixelRatio(ratio);

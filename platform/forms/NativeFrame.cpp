@@ -9,11 +9,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #if defined(ZIVO_HAVE_XCB)
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -83,18 +91,21 @@ WholeStep::~WholeStep() {
 #endif
 }
 
-bool PutDevicePixels(QWidget* window, const QImage& pixels, const QPoint& at) {
 #if defined(ZIVO_HAVE_XCB)
+namespace {
+
+// Puts the pixels and gives the sequence number of the first request that carries them.
+std::optional<std::uint32_t> putPixels(QWidget* window, const QImage& pixels, const QPoint& at) {
     xcb_connection_t* connection = connectionFor(window);
     if (connection == nullptr || pixels.isNull() || pixels.format() != QImage::Format_RGB32)
-        return false;
+        return std::nullopt;
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
     // The pixels are 32-bit words of blue, green, red and padding: what a 24-bit true-colour
     // screen of a little-endian server takes as they are.
     if (screen == nullptr || screen->root_depth != 24 ||
         setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
-        return false;
+        return std::nullopt;
     static xcb_gcontext_t context = 0;
     if (context == 0) {
         context = xcb_generate_id(connection);
@@ -102,22 +113,90 @@ bool PutDevicePixels(QWidget* window, const QImage& pixels, const QPoint& at) {
     }
     // Rows in bands that keep each request well under the server's size limit.
     const int rowsPerBand = std::max(1, (64 * 1024) / std::max(1, pixels.width()));
+    std::optional<std::uint32_t> first;
     for (int top = 0; top < pixels.height(); top += rowsPerBand) {
         const int rows = std::min(rowsPerBand, pixels.height() - top);
         std::vector<std::uint8_t> data(size_t(pixels.width()) * size_t(rows) * 4);
         for (int y = 0; y < rows; ++y)
             std::memcpy(data.data() + size_t(y) * size_t(pixels.width()) * 4,
                         pixels.constScanLine(top + y), size_t(pixels.width()) * 4);
-        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window->winId()), context,
-                      std::uint16_t(pixels.width()), std::uint16_t(rows), std::int16_t(at.x()),
-                      std::int16_t(at.y() + top), 0, 24, std::uint32_t(data.size()), data.data());
+        const xcb_void_cookie_t cookie = xcb_put_image(
+            connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window->winId()), context,
+            std::uint16_t(pixels.width()), std::uint16_t(rows), std::int16_t(at.x()),
+            std::int16_t(at.y() + top), 0, 24, std::uint32_t(data.size()), data.data());
+        if (!first)
+            first = cookie.sequence;
     }
-    return true;
+    return first;
+}
+
+// For each window whose whole picture was put, the first request of the latest one. An expose
+// event carries the number of the last request the server had handled when it made the event.
+class AnsweredExposures : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit AnsweredExposures(QObject* application) : QObject(application) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    void PictureAt(QWidget* window, std::uint32_t sequence) {
+        std::erase_if(pictures_, [](const auto& entry) { return entry.second.window.isNull(); });
+        pictures_[xcb_window_t(window->winId())] = {QPointer<QWidget>(window), sequence};
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_EXPOSE)
+            return false;
+        const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+        const auto found = pictures_.find(expose->window);
+        if (found == pictures_.end() || found->second.window.isNull())
+            return false;
+        // The toolkit takes a window for shown at its first expose: that one it must see.
+        const QWindow* handle = found->second.window->windowHandle();
+        if (handle == nullptr || !handle->isExposed())
+            return false;
+        return std::int32_t(event->full_sequence - found->second.sequence) < 0;
+    }
+
+private:
+    struct Picture {
+        QPointer<QWidget> window;
+        std::uint32_t sequence;
+    };
+    std::unordered_map<xcb_window_t, Picture> pictures_;
+};
+
+AnsweredExposures& answeredExposures() {
+    static QPointer<AnsweredExposures> filter;
+    if (filter.isNull())
+        filter = new AnsweredExposures(QCoreApplication::instance());
+    return *filter;
+}
+
+} // namespace
+#endif
+
+bool PutDevicePixels(QWidget* window, const QImage& pixels, const QPoint& at) {
+#if defined(ZIVO_HAVE_XCB)
+    return putPixels(window, pixels, at).has_value();
 #else
     (void)window;
     (void)pixels;
     (void)at;
     return false;
+#endif
+}
+
+bool PutWholePicture(QWidget* window, const QImage& pixels, const QPoint& at) {
+#if defined(ZIVO_HAVE_XCB)
+    const std::optional<std::uint32_t> sequence = putPixels(window, pixels, at);
+    if (sequence)
+        answeredExposures().PictureAt(window, *sequence);
+    return sequence.has_value();
+#else
+    return PutDevicePixels(window, pixels, at);
 #endif
 }
 

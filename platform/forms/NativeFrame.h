@@ -33,4 +33,10 @@ private:
 // window newly mapped shows its picture in the same step. Returns whether it could.
 bool PutDevicePixels(QWidget* window, const QImage& pixels, const QPoint& at);
 
+// Puts the whole picture of a window that shows nothing else, as PutDevicePixels does. The
+// window system's requests to show the window again that it made before this picture (for an
+// outline that grew in the same step) are answered by it, and are dropped unread once the toolkit
+// has seen the window shown; a request made later (the window uncovered) still comes through.
+bool PutWholePicture(QWidget* window, const QImage& pixels, const QPoint& at);
+
 } // namespace forms::detail
