@@ -319,6 +319,17 @@ private:
     std::unique_ptr<ChildProcess> xdotool_;
 };
 
+// A player's keyboard and mouse are the ones last used when the game starts. The server's core
+// keyboard and pointer take on whichever device sent the last event, and xdotool's devices are
+// others than the server's own: without a key and a move from them first, the game's first key
+// press would find a new keyboard and read its whole map again, which no player's game does.
+void useTheHandsOnce(const std::string& display, const std::filesystem::path& log) {
+    ChildProcess xdotool;
+    if (xdotool.Start({"xdotool", "key", "shift", "mousemove_relative", "--", "1", "0"},
+                      {"DISPLAY=" + display}, log))
+        xdotool.WaitForExit(std::chrono::seconds(20));
+}
+
 const char* kindName(Watcher::Event::Kind kind) {
     return kind == Watcher::Event::Map ? "map" : kind == Watcher::Event::Unmap ? "unmap" : "shape";
 }
@@ -558,6 +569,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         XConnection x(server.Display());
+        useTheHandsOnce(server.Display(), work / "xdotool.log");
         std::ofstream trace(work / "events.log");
         std::vector<double> referenceStartUps, referenceRest;
         std::vector<double> startUps, rest, waiting, peak, intervals, firstIntervals, gaps;
