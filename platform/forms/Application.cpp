@@ -40,6 +40,14 @@ Application::Application(int& argc, char** argv) {
     // compose, and on X11 the toolkit's default one reads the locale's whole compose table at the
     // first key press, a stall the player feels on the first answer.
     qputenv("QT_IM_MODULE", "none");
+    // The game is worked by clicks and keys, which the X server's core input gives as they are
+    // (a touch comes as a click). The extended input would cost a round trip to the server for
+    // every window made, three in each question, and for every entry of the pointer into a
+    // window, to follow touch points, tablets and smooth scrolling, which the game has no use for.
+    qputenv("QT_XCB_NO_XI2", "1");
+    // The toolkit's own event loop, not GLib's: a wait of the game is a poll with a timeout, and
+    // GLib's loop adds its sources' preparing and checking to every one of them.
+    qputenv("QT_NO_GLIB", "1");
     argumentCount_ = int(arguments_.size());
     arguments_.push_back(nullptr);
     application_ = std::make_unique<QApplication>(argumentCount_, arguments_.data());
