@@ -444,7 +444,7 @@ bool Form::putFrame(const QRect& area) {
 bool Form::eventFilter(QObject* watched, QEvent* event) {
     const bool exposing = event->type() == QEvent::Expose || event->type() == QEvent::Paint;
     if (!exposing || watched != windowHandle() || unloaded_ || !windowHandle()->isExposed() ||
-        !putsOwnFrames() || !putFrame(outlineBox()))
+        !putsOwnFrames() || (!detail::ExposuresAnswered(this) && !putFrame(outlineBox())))
         return Canvas::eventFilter(watched, event);
     forget(awaitingPaint(), this);
     return true;

@@ -140,7 +140,18 @@ public:
 
     void PictureAt(QWidget* window, std::uint32_t sequence) {
         std::erase_if(pictures_, [](const auto& entry) { return entry.second.window.isNull(); });
-        pictures_[xcb_window_t(window->winId())] = {QPointer<QWidget>(window), sequence};
+        const auto [found, added] = pictures_.try_emplace(
+            xcb_window_t(window->winId()), Picture{window, sequence, sequence});
+        if (!added) {
+            found->second.window = window;
+            found->second.sequence = sequence;
+        }
+    }
+
+    bool Answered(const QWidget* window) const {
+        const auto found = pictures_.find(xcb_window_t(window->winId()));
+        return found != pictures_.end() && found->second.window == window &&
+               precedes(found->second.lastExpose, found->second.sequence);
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -153,17 +164,25 @@ public:
         const auto found = pictures_.find(expose->window);
         if (found == pictures_.end() || found->second.window.isNull())
             return false;
+        Picture& picture = found->second;
         // The toolkit takes a window for shown at its first expose: that one it must see.
-        const QWindow* handle = found->second.window->windowHandle();
-        if (handle == nullptr || !handle->isExposed())
-            return false;
-        return std::int32_t(event->full_sequence - found->second.sequence) < 0;
+        const QWindow* handle = picture.window->windowHandle();
+        if (handle != nullptr && handle->isExposed() &&
+            precedes(event->full_sequence, picture.sequence))
+            return true;
+        picture.lastExpose = event->full_sequence;
+        return false;
     }
 
 private:
+    static bool precedes(std::uint32_t earlier, std::uint32_t later) {
+        return std::int32_t(earlier - later) < 0;
+    }
+
     struct Picture {
         QPointer<QWidget> window;
-        std::uint32_t sequence;
+        std::uint32_t sequence;   // the latest whole picture
+        std::uint32_t lastExpose; // the latest expose let through
     };
     std::unordered_map<xcb_window_t, Picture> pictures_;
 };
@@ -185,6 +204,15 @@ bool PutDevicePixels(QWidget* window, const QImage& pixels, const QPoint& at) {
     (void)window;
     (void)pixels;
     (void)at;
+    return false;
+#endif
+}
+
+bool ExposuresAnswered(const QWidget* window) {
+#if defined(ZIVO_HAVE_XCB)
+    return connectionFor(window) != nullptr && answeredExposures().Answered(window);
+#else
+    (void)window;
     return false;
 #endif
 }

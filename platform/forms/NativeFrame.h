@@ -39,4 +39,8 @@ bool PutDevicePixels(QWidget* window, const QImage& pixels, const QPoint& at);
 // has seen the window shown; a request made later (the window uncovered) still comes through.
 bool PutWholePicture(QWidget* window, const QImage& pixels, const QPoint& at);
 
+// Whether the latest expose of the window that came through (its first after a map) was made
+// before its latest whole picture, which then shows what it asked for.
+bool ExposuresAnswered(const QWidget* window);
+
 } // namespace forms::detail
