@@ -3,7 +3,12 @@
 #include <QWidget>
 
 #if defined(ZIVO_HAVE_XCB)
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -44,6 +49,41 @@ const TaskbarAtoms& taskbarAtoms(xcb_connection_t* connection) {
     return atoms;
 }
 
+// The toolkit reads a window's _NET_WM_STATE back from the server at every change of it, a round
+// trip each, to learn what a window manager made of the window. No window manager handles a
+// window that bypasses it, so its state holds only what the program put there, and the notices
+// of those changes are dropped unread.
+class OwnStateNotices : public QObject, public QAbstractNativeEventFilter {
+public:
+    OwnStateNotices(QObject* application, xcb_atom_t state) : QObject(application), state_(state) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notice = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notice->atom != state_)
+            return false;
+        for (const QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->handle() != nullptr && xcb_window_t(window->winId()) == notice->window)
+                return window->flags().testFlag(Qt::X11BypassWindowManagerHint);
+        return false;
+    }
+
+private:
+    xcb_atom_t state_;
+};
+
+void dropOwnStateNotices(xcb_atom_t state) {
+    static QPointer<OwnStateNotices> filter;
+    if (filter.isNull())
+        filter = new OwnStateNotices(QCoreApplication::instance(), state);
+}
+
 } // namespace
 #endif
 
@@ -58,6 +98,7 @@ void KeepOutOfTaskbar(QWidget* window) {
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
     const TaskbarAtoms& atoms = taskbarAtoms(connection);
+    dropOwnStateNotices(atoms.state);
     const std::vector<xcb_atom_t> states = {atoms.skipTaskbar, atoms.skipPager};
     // Qt keeps states that others set on an unmapped window and adds its own when it maps it.
     // The request goes out with the map, ahead of it.
