@@ -16,6 +16,8 @@
 #include <vector>
 
 #if defined(ZIVO_HAVE_XCB)
+#include "platform/forms/XcbEvents.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -155,10 +157,8 @@ public:
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_EXPOSE)
+        const xcb_generic_event_t* event = XcbEventOfKind(type, message, XCB_EXPOSE);
+        if (event == nullptr)
             return false;
         const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
         const auto found = pictures_.find(expose->window);

@@ -3,6 +3,8 @@
 #include <QWidget>
 
 #if defined(ZIVO_HAVE_XCB)
+#include "platform/forms/XcbEvents.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -60,10 +62,8 @@ public:
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        const xcb_generic_event_t* event = XcbEventOfKind(type, message, XCB_PROPERTY_NOTIFY);
+        if (event == nullptr)
             return false;
         const auto* notice = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (notice->atom != state_)
