@@ -1,6 +1,7 @@
 // The art tool: the outline rule and the file writers on small maps, and the tool itself run on
 // the repository, which must give back the committed files byte for byte.
 #include "tools/BitmapFiles.h"
+#include "tools/Contrast.h"
 #include "tools/Outline.h"
 #include "tools/PixelMap.h"
 #include "tools/ThemeIcons.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -196,6 +198,72 @@ TEST(ThemeIcons, ScaleByWholeNumbersAndCentreOnTransparency) {
     EXPECT_EQ(art::ThemeIconPath(48), "data/icons/hicolor/48x48/apps/zivo.png");
 }
 
+// The edge rule on small maps: '.' is the key, 'k' black, 'g' grey, 'l' light grey.
+struct EdgeCase {
+    const char* name;
+    std::vector<std::string> rows;
+    std::uint32_t desktop;
+    int edgePixels;
+    int reading;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EdgeRule : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(EdgeRule, CountsTheEdgePixelsThatRead) {
+    const EdgeCase& c = GetParam();
+    std::string text =
+        "size " + std::to_string(c.rows[0].size()) + " " + std::to_string(c.rows.size()) +
+        "\ncolour . white\ncolour k black\ncolour g grey\ncolour l light-grey\npixels\n";
+    for (const std::string& row : c.rows) {
+        text += row + "\n";
+    }
+    const art::PixelMap map = Map(text);
+    const art::EdgeReading reading = art::ReadEdge(map, map.at(0, 0), c.desktop);
+    EXPECT_EQ(reading.edgePixels, c.edgePixels);
+    EXPECT_EQ(reading.reading, c.reading);
+}
+
+const std::vector<std::string> BlackRingOnGrey{"......", ".kkkk.", ".kggk.",
+                                               ".kggk.", ".kkkk.", "......"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EdgeRule,
+    testing::Values(
+        // Grey is 2.6:1 on #D0D0D0 and light grey 1.2:1: neither reads there.
+        EdgeCase{"one_tone_vanishes_on_its_own_side",
+                 {".....", ".ggg.", ".ggg.", "....."},
+                 0xD0D0D0u,
+                 6,
+                 0},
+        EdgeCase{"one_tone_reads_on_the_other_side",
+                 {".....", ".ggg.", ".ggg.", "....."},
+                 0x111111u,
+                 6,
+                 6},
+        // The black ring reads on a light desktop by itself; on a dark one each side of the ring
+        // shows through the grey one step inward, but a corner looks inward only along the ring.
+        EdgeCase{"ring_on_a_light_desktop", BlackRingOnGrey, 0xD0D0D0u, 12, 12},
+        EdgeCase{"ring_on_a_dark_desktop", BlackRingOnGrey, 0x000000u, 12, 8},
+        // Across a one-pixel line the step inward is the desktop again, and the grey ends along
+        // the line do not count for the black pixels between them.
+        EdgeCase{"thin_line_has_no_inside", {"......", ".gkkg.", "......"}, 0x000000u, 4, 2},
+        // The map's border counts as desktop: a picture that touches it has an edge there.
+        EdgeCase{"the_border_is_outside", {".ll", ".ll", ".ll"}, 0xFFFFFFu, 6, 0},
+        EdgeCase{"nothing_reads_through_the_key", {"...", "l.l", "..."}, 0xFFFFFFu, 2, 0}),
+    [](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
+// 3:1 is where the rule draws the line, and the palette's greys sit on either side of it.
+TEST(EdgeRule, ContrastOfThePaletteGreys) {
+    EXPECT_NEAR(art::Contrast(0xFFFFFFu, 0x000000u), 21.0, 1e-9);
+    EXPECT_NEAR(art::Contrast(0x808080u, 0xD0D0D0u), 2.56, 0.01);
+    EXPECT_NEAR(art::Contrast(0x808080u, 0x111111u), 4.78, 0.01);
+    EXPECT_DOUBLE_EQ(art::Contrast(0x111111u, 0xC0C0C0u), art::Contrast(0xC0C0C0u, 0x111111u));
+}
+
 const QStringList& CommittedOutputs() {
     static const QStringList outputs = [] {
         QStringList list;
@@ -293,7 +361,7 @@ protected:
 // by how much, and --check must find the stale files.
 TEST_F(RepositoryCopy, SaysHowAPictureMissesItsRow) {
     // Record 9's last band is one pixel, (17, 21) and (17, 22); take away the lower one.
-    ReplacePixelRow("09", 22, ".................G..............", QByteArray(32, '.'));
+    ReplacePixelRow("09", 22, ".................K..............", QByteArray(32, '.'));
     if (HasFatalFailure()) {
         return;
     }
@@ -351,6 +419,36 @@ TEST_F(RepositoryCopy, RefusesAPieceThatOverflowsItsRecord) {
     EXPECT_EQ(run.output.find("piece 10001 ("), std::string::npos) << "the end itself fits";
     EXPECT_TRUE(QDir(out.path()).isEmpty()) << "nothing is written";
     EXPECT_EQ(RunTool({"--root", root.path(), "--check"}).exitCode, 1);
+}
+
+// A black costume whose rim is black too vanishes on a dark desktop (only its face, hands and
+// headband are left): the tool names the picture, the desktop and the share, and fails.
+TEST_F(RepositoryCopy, SaysWhichFigureDoesNotReadOnADesktop) {
+    const QString path = root.filePath("pictures/src/17.txt");
+    QByteArray text = ReadAll(path);
+    ASSERT_TRUE(text.contains("\ncolour r grey\n"));
+    text.replace("\ncolour r grey\n", "\ncolour r black\n");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+
+    const ToolRun run = RunTool({"--root", root.path(), "--check", "--contrast"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("picture 17 (figure kind 3: stout, black): 9 of 134 edge pixels "
+                              "(6.7 %) read on #000000, want at least 90 %"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("picture 17 (figure kind 3: stout, black): 9 of 134 edge pixels "
+                              "(6.7 %) read on #111111"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("read on #D0D0D0"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("     17   134     6.7 %     6.7 %    97.8 %    97.8 %"),
+              std::string::npos)
+        << "the table\n"
+        << run.output;
+    EXPECT_NE(run.output.find("pictures/17.bmp: differs"), std::string::npos) << run.output;
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "pictures/BandedRegion.h"
 #include "pictures/Catalogue.h"
 #include "rgn/mod_RGN_Data.h"
+#include "tools/Contrast.h"
+#include "tools/Palette.h"
+#include "tools/PixelMap.h"
 
 #include <QFile>
 #include <QImage>
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -221,14 +225,15 @@ TEST(BandedCheck, NamesWhatIsWrong) {
 }
 
 // The three colours of one figure are one drawing: they differ only in the body, which is
-// black, dark red or grey by colour kind, and in the rim that lights the body's upper and left
-// edges: grey on black, red on dark red, and none on grey. Body and rim are most of the figure,
-// and the body covers more of it than the rim.
+// black, dark red or grey by colour kind, and in the rim along the body's edge, which gives the
+// edge a second tone: grey on black, red on dark red, and black on grey. Body and rim are most of
+// the figure, and the body covers more of it than the rim.
 TEST(FigurePictures, BodyColourFollowsTheColourKind) {
     const QRgb black = 0xFF000000u | rgn::catalogue::BodyColours[0];
     const QRgb darkRed = 0xFF000000u | rgn::catalogue::BodyColours[1];
     const QRgb grey = 0xFF000000u | rgn::catalogue::BodyColours[2];
     const QRgb red = qRgb(255, 0, 0);
+    ASSERT_EQ(black, qRgb(0, 0, 0));
     ASSERT_EQ(darkRed, qRgb(128, 0, 0));
     ASSERT_EQ(grey, qRgb(128, 128, 128));
     for (int shape = 0; shape < 3; ++shape) {
@@ -252,7 +257,7 @@ TEST(FigurePictures, BodyColourFollowsTheColourKind) {
                 ++differing;
                 if (a == black && b == darkRed && c == grey) {
                     ++body;
-                } else if (a == grey && b == red && c == grey) {
+                } else if (a == grey && b == red && c == black) {
                     ++rim;
                 }
             }
@@ -266,57 +271,38 @@ TEST(FigurePictures, BodyColourFollowsTheColourKind) {
     }
 }
 
-// Contrast of two colours as the eye weighs them: relative luminance (sRGB), (L1 + 0.05) /
-// (L2 + 0.05) with the lighter one on top.
-double Contrast(QRgb a, QRgb b) {
-    const auto luminance = [](QRgb colour) {
-        const auto channel = [](int value) {
-            const double v = value / 255.0;
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) +
-               0.0722 * channel(qBlue(colour));
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+// The pictures as the game shows them, read back into the palette indices of the art tool.
+art::PixelMap PaletteMapOf(const QImage& image) {
+    art::PixelMap map;
+    map.width = image.width();
+    map.height = image.height();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const std::optional<int> index = art::PaletteIndexOfRgb(image.pixel(x, y) & 0xFFFFFFu);
+            EXPECT_TRUE(index.has_value()) << "pixel (" << x << ", " << y << ")";
+            map.pixels.push_back(index.value_or(0));
+        }
+    }
+    return map;
 }
 
-// A figure or a puff is seen by its silhouette: the picture's pixels next to the desktop. On a
-// dark desktop pure black and dark red nearly vanish (1.1:1 and 1.7:1), and on a light one so
-// does light grey (1.2:1); at least half of every silhouette must stand out on both.
-TEST(FigurePictures, SilhouettesStandOutOnADarkAndALightDesktop) {
-    const QRgb desktops[] = {qRgb(0x11, 0x11, 0x11), qRgb(0xd0, 0xd0, 0xd0)};
-    constexpr double Readable = 2.5;
-    for (int number = 6; number <= 22; ++number) {
-        if (number >= 11 && number <= 13) {
-            continue; // the panels: a broad frame in strong colours
+// A figure or a puff stands on the desktop itself, so its edge must stand out at 3:1 on dark and
+// light desktops alike, by the rule of tools/Contrast.h. Before the edges had two tones, black and
+// dark red costumes vanished along their lower right on a dark desktop, and the smoke on a light
+// one.
+TEST(FigurePictures, EdgesReadOnDarkAndLightDesktops) {
+    for (int number = 0; number < rgn::catalogue::PictureCount; ++number) {
+        if (!art::MustReadOnAnyDesktop(number)) {
+            continue;
         }
         const QImage picture(PictureResource(number));
-        ASSERT_FALSE(picture.isNull());
-        const QRgb key = picture.pixel(0, 0);
-        const auto isKey = [&](int x, int y) {
-            return x < 0 || y < 0 || x >= picture.width() || y >= picture.height() ||
-                   picture.pixel(x, y) == key;
-        };
-        for (const QRgb desktop : desktops) {
-            int silhouette = 0;
-            int standingOut = 0;
-            for (int y = 0; y < picture.height(); ++y) {
-                for (int x = 0; x < picture.width(); ++x) {
-                    if (isKey(x, y) || !(isKey(x - 1, y) || isKey(x + 1, y) || isKey(x, y - 1) ||
-                                         isKey(x, y + 1))) {
-                        continue;
-                    }
-                    ++silhouette;
-                    if (Contrast(picture.pixel(x, y), desktop) >= Readable) {
-                        ++standingOut;
-                    }
-                }
-            }
-            EXPECT_GE(2 * standingOut, silhouette)
-                << "picture " << number << " on #" << std::hex << (desktop & 0xFFFFFFu) << std::dec
-                << ": " << standingOut << " of " << silhouette << " silhouette pixels stand out";
+        ASSERT_FALSE(picture.isNull()) << number;
+        const art::PixelMap map = PaletteMapOf(picture);
+        for (const std::uint32_t desktop : art::TestDesktops) {
+            const art::EdgeReading reading = art::ReadEdge(map, map.at(0, 0), desktop);
+            EXPECT_GE(reading.share(), art::LeastReadingShare)
+                << "picture " << number << " on " << art::RgbText(desktop) << ": "
+                << reading.reading << " of " << reading.edgePixels << " edge pixels read";
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "tools/Checks.h"
 
+#include "tools/Contrast.h"
 #include "tools/Palette.h"
 
 #include <algorithm>
@@ -170,6 +171,12 @@ CheckResult TraceAndCheck(const Sources& sources, const std::set<int>& explain) 
     CheckResult result;
     CheckPictures(sources, explain, result);
     CheckBalloon(sources, explain, result);
+    const ContrastReport contrast = CheckContrast(sources);
+    result.contrastTable = contrast.table;
+    if (!contrast.problems.empty()) {
+        result.allMatch = false;
+        result.report += contrast.problems;
+    }
     for (const RecordSource& picture : result.pictures) {
         result.fitsStores =
             result.fitsStores && picture.number < catalogue::PictureRecordCount &&

@@ -1,12 +1,14 @@
 // zivo-art: turns the text pixel maps of pictures/src into the committed art files.
 //
-//     zivo-art [--root DIR] [--out DIR] [--check] [--explain N]...
+//     zivo-art [--root DIR] [--out DIR] [--check] [--contrast] [--explain N]...
 //
 // --root DIR   the repository to read pictures/src from (default: the current directory)
 // --out DIR    write the outputs under DIR instead of the repository, with the same relative
 //              paths (pictures/00.bmp, ..., rgn/mod_RGN_Data_Pictures.cpp,
 //              rgn/mod_RGN_Data_Talk.cpp, the theme icons in data/icons/hicolor)
 // --check      write nothing; report every output that differs from the file in the repository
+// --contrast   print, for every figure and puff of smoke, the share of its edge that reads on
+//              each of the desktops of tools/Contrast.h
 // --explain N  print the bands of picture or balloon piece N even when it matches
 //
 // The tool reads every map, traces and checks every outline, makes the output files, and then
@@ -14,7 +16,8 @@
 // reported with its numbers and its bands; the files are still written, so that the pictures can
 // be looked at while drawing to the numbers, unless a record would not fit its store. The exit
 // status is 0 when everything matches (and, with --check, every file is up to date), 1 when
-// something does not, 2 for unreadable input, an output that cannot be written, or bad usage.
+// something does not (a figure or puff that does not read on a desktop counts as not matching), 2
+// for unreadable input, an output that cannot be written, or bad usage.
 
 #include "tools/Checks.h"
 #include "tools/Outputs.h"
@@ -32,6 +35,7 @@ struct Options {
     std::filesystem::path root = ".";
     std::filesystem::path out;
     bool check = false;
+    bool contrast = false;
     std::set<int> explain;
 };
 
@@ -45,6 +49,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.out = argv[++i];
         } else if (argument == "--check") {
             options.check = true;
+        } else if (argument == "--contrast") {
+            options.contrast = true;
         } else if (argument == "--explain" && hasValue) {
             options.explain.insert(std::atoi(argv[++i]));
         } else {
@@ -62,7 +68,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: zivo-art [--root DIR] [--out DIR] [--check] [--explain N]...\n";
+        std::cerr
+            << "usage: zivo-art [--root DIR] [--out DIR] [--check] [--contrast] [--explain N]...\n";
         return 2;
     }
 
@@ -73,6 +80,9 @@ int main(int argc, char** argv) {
     }
 
     const art::CheckResult traced = art::TraceAndCheck(read.sources, options.explain);
+    if (options.contrast) {
+        std::cout << traced.contrastTable;
+    }
     std::cout << traced.report;
 
     if (!traced.fitsStores) {
