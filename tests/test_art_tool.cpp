@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -152,9 +154,9 @@ TEST(IcoWriter, SetsTheMaskWhereTheMapIsTransparent) {
     EXPECT_EQ(bytes[image + 32 * 16], 0x00) << "bottom row has no transparent pixel";
 }
 
-// Each theme icon is the 32 x 32 map scaled by a whole number (or every second pixel kept) and
-// centred: no pixel is blended, and the border around a smaller image is transparent.
-TEST(ThemeIcons, ScaleByWholeNumbersAndCentreOnTransparency) {
+// Each theme icon is the 32 x 32 map scaled by nearest neighbour to fill its whole square: no
+// pixel is blended and no border is left. Sizes that are not a multiple of 16 sample the map.
+TEST(ThemeIcons, FillTheirSquareByNearestNeighbour) {
     // A map in which almost every pixel differs from its neighbours, with a transparent corner.
     art::PixelMap icon;
     icon.width = icon.height = 32;
@@ -163,13 +165,20 @@ TEST(ThemeIcons, ScaleByWholeNumbersAndCentreOnTransparency) {
             icon.pixels.push_back(x == 0 && y == 0 ? art::Transparent : (x + 3 * y) % 16);
         }
     }
+    // The map's pixel that gives pixel v of the output, along either axis.
     struct Case {
         int size;
-        int border;       // transparent pixels on each side
-        int pixelsPerMap; // output pixels per map pixel (0: every second map pixel is kept)
+        int (*source)(int v);
     };
-    const Case cases[] = {{16, 0, 0}, {24, 4, 0},  {32, 0, 1}, {48, 8, 1},
-                          {64, 0, 2}, {128, 0, 4}, {256, 0, 8}};
+    const Case cases[] = {
+        {16, [](int v) { return 2 * v; }},
+        {24, [](int v) { return v + v / 3; }}, // every fourth row and column is left out
+        {32, [](int v) { return v; }},
+        {48, [](int v) { return 2 * (v / 3); }}, // the 16 px image, each pixel three times
+        {64, [](int v) { return v / 2; }},
+        {128, [](int v) { return v / 4; }},
+        {256, [](int v) { return v / 8; }},
+    };
     ASSERT_EQ(std::size(cases), art::ThemeIconSizes.size());
     for (const Case& c : cases) {
         const art::PixelMap scaled = art::ThemeIconMap(icon, c.size);
@@ -178,15 +187,7 @@ TEST(ThemeIcons, ScaleByWholeNumbersAndCentreOnTransparency) {
         int wrong = 0;
         for (int y = 0; y < c.size; ++y) {
             for (int x = 0; x < c.size; ++x) {
-                const int inside = c.size - 2 * c.border;
-                const int ix = x - c.border;
-                const int iy = y - c.border;
-                int expected = art::Transparent;
-                if (ix >= 0 && iy >= 0 && ix < inside && iy < inside) {
-                    expected = c.pixelsPerMap == 0
-                                   ? icon.at(2 * ix, 2 * iy)
-                                   : icon.at(ix / c.pixelsPerMap, iy / c.pixelsPerMap);
-                }
+                const int expected = icon.at(c.source(x), c.source(y));
                 if (scaled.at(x, y) != expected && wrong++ < 3) {
                     ADD_FAILURE() << c.size << " px: pixel (" << x << ", " << y << ") is "
                                   << scaled.at(x, y) << ", want " << expected;
@@ -196,6 +197,51 @@ TEST(ThemeIcons, ScaleByWholeNumbersAndCentreOnTransparency) {
         EXPECT_EQ(wrong, 0) << c.size << " px";
     }
     EXPECT_EQ(art::ThemeIconPath(48), "data/icons/hicolor/48x48/apps/zivo.png");
+}
+
+// The icon check counts what a desktop would draw: only fully opaque palette colours fill the
+// square; a pixel of partial alpha, an opaque colour outside the palette, or a transparent pixel
+// that keeps a colour is blended. A size whose share strays from the 32 px one's by more than
+// the tolerance is named.
+TEST(ThemeIcons, CheckCountsOpaqueAndBlendedPixels) {
+    const std::vector<std::uint32_t> pixels{0xFF000000u, 0xFFFF0000u, 0x00000000u,
+                                            0x80FF0000u, 0xFF123456u, 0x00FFFFFFu,
+                                            0xFFC0C0C0u, 0x00000000u, 0xFFFFFFFFu};
+    const art::IconFill fill = art::MeasureIcon(3, pixels);
+    EXPECT_EQ(fill.opaque, 4);
+    EXPECT_EQ(fill.blended, 3);
+    EXPECT_EQ(art::MeasureIcon(4, pixels).blended, 16) << "the wrong number of pixels";
+
+    const auto square = [](int size, int opaque) {
+        std::vector<std::uint32_t> argb(std::size_t(size * size), 0u);
+        std::fill_n(argb.begin(), opaque, 0xFF000000u);
+        return art::MeasureIcon(size, argb);
+    };
+    // 32 px: 646 of 1024 opaque (63.1 %); 24 px: 355 of 576 (61.6 %) is near enough, and 162
+    // (28.1 %), the 16 px image on a transparent border, is not.
+    EXPECT_EQ(art::IconProblems({square(24, 355), square(32, 646)}), "");
+    EXPECT_EQ(art::IconProblems({square(24, 162), square(32, 646)}),
+              "icon 24 px: 28.1 % of its pixels are opaque, the 32 px one 63.1 %\n");
+    EXPECT_EQ(art::IconProblems({fill}), "no 32 px icon to compare the others with\n");
+}
+
+// The committed icon files, read as a desktop reads them.
+TEST(ThemeIcons, CommittedFilesFillTheirSquare) {
+    std::vector<art::IconFill> fills;
+    for (const int size : art::ThemeIconSizes) {
+        const QString path =
+            QDir(ZIVO_SOURCE_DIR).filePath(QString::fromStdString(art::ThemeIconPath(size)));
+        const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(size, size)) << path.toStdString();
+        std::vector<std::uint32_t> argb;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                argb.push_back(image.pixel(x, y));
+            }
+        }
+        fills.push_back(art::MeasureIcon(size, argb));
+    }
+    EXPECT_EQ(art::IconProblems(fills), "") << art::IconTable(fills);
 }
 
 // The edge rule on small maps: '.' is the key, 'k' black, 'g' grey, 'l' light grey.

@@ -167,6 +167,21 @@ Bytes IconPng(const PixelMap& icon) {
     return PngBytes(image);
 }
 
+IconFill MeasureIconPng(int size, const Bytes& png) {
+    QImage image;
+    image.loadFromData(png.data(), int(png.size()), "PNG");
+    std::vector<std::uint32_t> argb;
+    if (image.width() == size && image.height() == size) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                argb.push_back(image.pixel(x, y));
+            }
+        }
+    }
+    return MeasureIcon(size, argb);
+}
+
 Bytes ContactSheetPng(const std::vector<SheetPicture>& pictures, const PixelMap& icon) {
     // Rows of cells: digits, smoke, two rows of panels (the last one ends with the icon), figures.
     std::vector<std::vector<Cell>> rows(5);
