@@ -472,8 +472,11 @@ TEST_F(RepositoryCopy, RefusesAPieceThatOverflowsItsRecord) {
 TEST_F(RepositoryCopy, SaysWhichFigureDoesNotReadOnADesktop) {
     const QString path = root.filePath("pictures/src/17.txt");
     QByteArray text = ReadAll(path);
-    ASSERT_TRUE(text.contains("\ncolour r grey\n"));
-    text.replace("\ncolour r grey\n", "\ncolour r black\n");
+    for (const char* rim : {"r", "R"}) {
+        const QByteArray grey = QByteArray("\ncolour ") + rim + " grey\n";
+        ASSERT_TRUE(text.contains(grey)) << rim;
+        text.replace(grey, QByteArray("\ncolour ") + rim + " black\n");
+    }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);

@@ -225,9 +225,10 @@ TEST(BandedCheck, NamesWhatIsWrong) {
 }
 
 // The three colours of one figure are one drawing: they differ only in the body, which is
-// black, dark red or grey by colour kind, and in the rim along the body's edge, which gives the
-// edge a second tone: grey on black, red on dark red, and black on grey. Body and rim are most of
-// the figure, and the body covers more of it than the rim.
+// black, dark red or grey by colour kind, and in the rim that gives the body's edge a second
+// tone: grey on black, red on dark red, and black on grey. The dark red costume follows the black
+// one pixel for pixel; the grey one places its rim on its own, so that its thin limbs are not the
+// black costume's two tones. In each colour the body covers more of the figure than the rim.
 TEST(FigurePictures, BodyColourFollowsTheColourKind) {
     const QRgb black = 0xFF000000u | rgn::catalogue::BodyColours[0];
     const QRgb darkRed = 0xFF000000u | rgn::catalogue::BodyColours[1];
@@ -243,9 +244,10 @@ TEST(FigurePictures, BodyColourFollowsTheColourKind) {
         const QImage kind1(PictureResource(first + 1));
         const QImage kind2(PictureResource(first + 2));
         ASSERT_FALSE(kind0.isNull() || kind1.isNull() || kind2.isNull());
-        int body = 0;
-        int rim = 0;
+        int body[2] = {0, 0}; // black and dark red, grey
+        int rim[2] = {0, 0};
         int differing = 0;
+        int elsewhere = 0;
         for (int y = 0; y < kind0.height(); ++y) {
             for (int x = 0; x < kind0.width(); ++x) {
                 const QRgb a = kind0.pixel(x, y);
@@ -255,19 +257,25 @@ TEST(FigurePictures, BodyColourFollowsTheColourKind) {
                     continue;
                 }
                 ++differing;
-                if (a == black && b == darkRed && c == grey) {
-                    ++body;
-                } else if (a == grey && b == red && c == black) {
-                    ++rim;
+                const bool darkBody = a == black && b == darkRed;
+                const bool lightRim = a == grey && b == red;
+                if (!(darkBody || lightRim) || !(c == grey || c == black)) {
+                    ++elsewhere;
+                    continue;
                 }
+                ++(darkBody ? body : rim)[0];
+                ++(c == grey ? body : rim)[1];
             }
         }
-        EXPECT_EQ(differing, body + rim) << "the colours differ outside the body and its rim";
-        EXPECT_GT(rim, 0);
+        EXPECT_EQ(elsewhere, 0) << "of " << differing
+                                << " differing pixels, these are neither body nor rim";
         const int outline = rgn::catalogue::Rows[std::size_t(first)].outlinePixels;
-        EXPECT_GT(2 * (body + rim), outline)
-            << "body and rim of " << body + rim << " pixels out of " << outline;
-        EXPECT_GT(body, rim);
+        EXPECT_GT(2 * differing, outline)
+            << "body and rim of " << differing << " pixels out of " << outline;
+        for (int colour = 0; colour < 2; ++colour) {
+            EXPECT_GT(rim[colour], 0) << (colour == 0 ? "black" : "grey");
+            EXPECT_GT(body[colour], rim[colour]) << (colour == 0 ? "black" : "grey");
+        }
     }
 }
 
