@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Makes the README's screenshot of the game in play, from the built game on a private X server:
+# Makes the README's screenshots of the game in play, from the built game on a private X server:
 #
-#     bash scripts/screenshot.sh [output.png]      (default docs/screenshot.png)
+#     bash scripts/screenshot.sh [--dark] [output.png]
+#
+# The desktop is plain light grey (#d0d0d0) and the output docs/screenshot.png; with --dark the
+# desktop is near black (#111111) and the output docs/screenshot-dark.png. An output given as the
+# argument is written instead.
 #
 # It builds zivo (build/), starts Xvfb (1280 x 800, 96 DPI) with IceWM and its taskbar, runs the
 # game, clicks 下 on the scroll as a player would, waits until the ten ninjas stand and the
@@ -11,7 +15,18 @@ set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-output=${1:-docs/screenshot.png}
+desktop='#d0d0d0'
+output=docs/screenshot.png
+if [[ "${1:-}" == "--dark" ]]; then
+    desktop='#111111'
+    output=docs/screenshot-dark.png
+    shift
+fi
+if [[ $# -gt 1 || "${1:-}" == -* ]]; then
+    echo "usage: bash scripts/screenshot.sh [--dark] [output.png]" >&2
+    exit 2
+fi
+output=${1:-$output}
 
 bash scripts/setup-debian.sh || exit 1
 mkdir -p build
@@ -60,9 +75,9 @@ mkdir -p "$work/icewm"
 cp "$root/scripts/icewm/preferences" "$work/icewm/preferences"
 ICEWM_PRIVCFG="$work/icewm" icewm >"$work/icewm.log" 2>&1 &
 manager_pid=$!
-# A plain desktop of its own colour instead of the theme's wallpaper (or a black screen, on
-# which the black ninjas would vanish).
-convert -size 8x8 xc:'#5a86a8' "$work/desktop.png" || die "convert failed"
+# A plain desktop of one colour instead of the theme's wallpaper, so that the screenshot says
+# which desktop the pictures are seen on.
+convert -size 8x8 "xc:$desktop" "$work/desktop.png" || die "convert failed"
 ICEWM_PRIVCFG="$work/icewm" icewmbg --image="$work/desktop.png" --scaled=1 >"$work/icewmbg.log" 2>&1 &
 background_pid=$!
 wait_for 50 sh -c 'xprop -root _NET_WORKAREA 2>/dev/null | grep -q =' || die "IceWM did not start"
@@ -97,4 +112,4 @@ import -window root "$work/screen.png" || die "import failed"
 # question, and the taskbar they stand on; 720 pixels wide, so a page shows it pixel for pixel.
 mkdir -p "$(dirname "$output")"
 convert "$work/screen.png" -gravity south -crop 720x240+0+0 +repage "$output" || die "convert failed"
-echo "screenshot: wrote $output"
+echo "screenshot: wrote $output (desktop $desktop)"
