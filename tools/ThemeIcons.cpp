@@ -2,6 +2,7 @@
 
 #include "tools/Palette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
