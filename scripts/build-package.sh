@@ -36,10 +36,12 @@ umask 022
 export LC_ALL=C.UTF-8
 
 # Debian's flags, with bindnow added to its defaults. The build folder's and the source tree's
-# paths are written as relative ones wherever the compiler would record them.
+# paths are written as relative ones wherever the compiler would record them (in the debugging
+# data, and so in the build id). The compiler tries the last of these maps first, and the build
+# folder may lie in the source tree.
 cd "$source"
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-prefix_maps="-ffile-prefix-map=$build=build -ffile-prefix-map=$source=."
+prefix_maps="-ffile-prefix-map=$source=. -ffile-prefix-map=$build=build"
 
 cmake -S "$source" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=None \

@@ -21,7 +21,7 @@ packages=(
     xvfb xauth x11-utils x11-xkb-utils xdotool imagemagick icewm
     # Checking an installed copy and building the Debian package: the menu entry's and the
     # description's validators, the manual page reader, file (icon sizes), dpkg-shlibdeps
-    desktop-file-utils appstream man-db file dpkg-dev
+    desktop-file-utils appstream man-db file dpkg-dev lintian
     # The accessibility bus and a screen reader's view of the game over it
     dbus dbus-x11 at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi
 )
