@@ -3,7 +3,7 @@
 # /usr with the executable in /usr/games, compiled with the flags of dpkg-buildflags (fortify,
 # stack protector, relro, bindnow), stripped, and with SOURCE_DATE_EPOCH from the last commit
 # (or from CHANGELOG outside a git checkout) unless it is given, so that two builds of one commit
-# give the same bytes. The packages it needs: bash scripts/setup-debian.sh --build (and dpkg-dev).
+# give the same bytes. The packages it needs: bash scripts/setup-debian.sh --build.
 #
 #     bash scripts/build-package.sh [BUILD_FOLDER [PACKAGE_FOLDER]]
 #
