@@ -31,6 +31,8 @@ if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
         dpkg-parsechangelog -l "$source/CHANGELOG" -S Timestamp)
 fi
 export SOURCE_DATE_EPOCH
+# Qt's resource compiler records each picture's time, older ones as they are; the same for all.
+export QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 umask 022
 # Messages and sorting as on every machine.
 export LC_ALL=C.UTF-8
