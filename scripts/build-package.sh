@@ -8,7 +8,10 @@
 #     bash scripts/build-package.sh [BUILD_FOLDER [PACKAGE_FOLDER]]
 #
 # BUILD_FOLDER defaults to build-package/ in the source tree; the package is written to
-# PACKAGE_FOLDER (default: the build folder) and its path printed as the last line.
+# PACKAGE_FOLDER (default: the build folder) and its path printed as the last line. The generated
+# moc files reach the headers by a path relative to the build folder, which goes into the
+# debugging data and so into the executable's build id: builds are the same wherever the tree
+# lies as long as the build folder has the same place in it (as the default one does).
 set -euo pipefail
 
 source=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
