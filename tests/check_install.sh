@@ -100,6 +100,10 @@ fi
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
     "$share/doc/zivo/copyright" && grep -qx 'Copyright: 2026 The zivo authors' "$share/doc/zivo/copyright" &&
     pass "copyright in Debian's machine-readable form" || fail "share/doc/zivo/copyright"
+# One licence named everywhere: Debian's name in the copyright file, SPDX's in the description.
+grep -qx 'License: Expat' "$share/doc/zivo/copyright" &&
+    grep -q '<project_license>MIT</project_license>' "${metainfo[0]}" &&
+    pass "licence: Expat (copyright), MIT (metainfo)" || fail "the licence's names"
 # The licence's text as LICENSE has it, after the copyright line.
 if diff <(grep '^ ' "$share/doc/zivo/copyright" | sed 's/^ //; s/^\.$//') \
     <(sed '1,/^Copyright/d' "$source/LICENSE" | sed '1{/^$/d}') >"$work/licence.diff"; then
