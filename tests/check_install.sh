@@ -202,7 +202,7 @@ depends=$(dpkg-deb -f "${package[0]}" Depends)
     pass "Depends: $depends" || fail "Depends: $depends"
 
 # Debian's own checks. lintian refuses to run as root; then it runs as nobody.
-lintian_command=(lintian --pedantic --info --display-experimental --show-overrides "${package[0]}")
+lintian_command=(lintian --pedantic --display-info --display-experimental --show-overrides "${package[0]}")
 if [[ "$(id -u)" == "0" ]]; then
     chmod a+r "${package[0]}"
     tags=$(su nobody -s /bin/sh -c "cd / && ${lintian_command[*]}" 2>&1)
