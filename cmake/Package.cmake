@@ -1,5 +1,6 @@
-# `cpack` (or `cmake --build build --target package`) makes a Debian package of what
-# cmake/Install.cmake installs, under /usr.
+# The Debian package of what cmake/Install.cmake installs. scripts/build-package.sh makes it: a
+# build folder of its own for /usr with the executable in /usr/games, Debian's compiler flags,
+# and the time of the last commit for every file, so that one commit always gives the same file.
 set(CPACK_PACKAGE_NAME zivo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "zivo maintainers")
@@ -11,14 +12,18 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "of its pixel-art picture. Ten ninjas line up, a countdown runs, and the scroll\n"
     "asks how many of one kind stood there. Ten right answers earn the level's\n"
     "certificate.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES TRUE)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package holds what this build folder was configured to install, where it expects it.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 
 if(UNIX AND NOT APPLE)
     set(CPACK_GENERATOR DEB)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION games)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    # xz keeps no time stamp (gzip's header would), and is what Debian's own packages use.
+    set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
     # The libraries come from dpkg-shlibdeps. Qt's X11 platform plugin is loaded at run time,
     # so no library dependency names it; it is part of libqt6gui6, which the executable links.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -4,6 +4,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Fonts.h"
+#include "platform/forms/Product.h"
 #include "platform/forms/Screen.h"
 
 #include <QGuiApplication>
@@ -36,7 +37,8 @@ frm_Version::frm_Version() : Form(QStringLiteral("frm_Version"), forms::FormStyl
     Label3->setFont(forms::MakeFont(QStringLiteral("ＭＳ Ｐ明朝"), 9.0, true));
     forms::PlaceControl(Label3, 915, 150, 2535, 285);
 
-    Label2_1 = new QLabel(QStringLiteral("Version 1.0.0"), this);
+    Label2_1 = new QLabel(
+        QStringLiteral("Version ") + QString::fromLatin1(forms::Product::LongVersion), this);
     Label2_1->setObjectName(QStringLiteral("Label2(1)"));
     Label2_1->setFont(forms::MakeFont(QStringLiteral("Times New Roman"), 9.75, true));
     forms::PlaceControl(Label2_1, 1320, 525, 1515, 285);

@@ -3,29 +3,42 @@
 # that are missing. As root it runs apt-get itself; as anyone else it prints the one command to
 # run and fails, so that a script calling it stops before a build that cannot work.
 #
-#     bash scripts/setup-debian.sh          install what is missing (or print the sudo line)
-#     bash scripts/setup-debian.sh --list   print the package list, one a line
+#     bash scripts/setup-debian.sh                  install what is missing (or print the sudo line)
+#     bash scripts/setup-debian.sh --build          only what building the game and its Debian
+#                                                   package needs, without the tests' tools
+#     bash scripts/setup-debian.sh [--build] --list print the package list, one a line
 set -uo pipefail
 
-# The one list of what the project needs.
-packages=(
-    # Compiler, build system, libraries
+# What building the game and its package needs: compiler (build-essential brings dpkg-dev, whose
+# dpkg-buildflags and dpkg-shlibdeps the package build uses), build system, libraries, file (for
+# the package's library dependencies), and the fonts the game's Japanese and Latin texts are
+# shown in.
+build_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
-    libgtest-dev googletest libbenchmark-dev
     libxcb1-dev libxcb-shape0-dev
-    # Fonts the game's Japanese and Latin texts are shown in
+    file
     fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
+)
+
+# The one list of what the project needs: the above, and what the tests and benchmarks use.
+packages=(
+    "${build_packages[@]}"
+    libgtest-dev googletest libbenchmark-dev
     # A private X server, a window manager with a taskbar, and the tools that drive and look at
     # the game on it
     xvfb xauth x11-utils x11-xkb-utils xdotool imagemagick icewm
-    # Checking an installed copy and building the Debian package: the menu entry's and the
-    # description's validators, the manual page reader, file (icon sizes), dpkg-shlibdeps
-    desktop-file-utils appstream man-db file dpkg-dev
+    # Checking an installed copy and the Debian package: the menu entry's and the description's
+    # validators, the manual page reader, Debian's package checker
+    desktop-file-utils appstream man-db lintian
     # The accessibility bus and a screen reader's view of the game over it
     dbus dbus-x11 at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi
 )
 
+if [[ "${1:-}" == "--build" ]]; then
+    packages=("${build_packages[@]}")
+    shift
+fi
 if [[ "${1:-}" == "--list" ]]; then
     printf '%s\n' "${packages[@]}"
     exit 0

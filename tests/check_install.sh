@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs a built tree into a staging folder and checks what lands there as a desktop would
-# see it, then builds the Debian package and lists it.
+# see it, then builds the Debian package twice with scripts/build-package.sh, compares the two
+# byte for byte, lists the package and runs lintian on it.
 #
-#     bash tests/check_install.sh BUILD_FOLDER WORK_FOLDER
+#     bash tests/check_install.sh BUILD_FOLDER WORK_FOLDER [PACKAGE_BUILDS_FOLDER]
 #
-# The tools come from scripts/setup-debian.sh: desktop-file-validate, appstreamcli, man, file,
-# dpkg-deb and dpkg-shlibdeps (used by cpack). Prints one line per check; the exit status is
-# non-zero when any check fails.
+# The package builds' folders (default: WORK_FOLDER/package-builds) are kept from one run to the
+# next, so that only the first run compiles everything. The tools come from
+# scripts/setup-debian.sh: desktop-file-validate, appstreamcli, man, file, dpkg-deb,
+# dpkg-shlibdeps, dpkg-buildflags, dpkg-parsechangelog and lintian. Prints one line per check;
+# the exit status is non-zero when any check fails.
 set -uo pipefail
 
+source=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "$1" && pwd)
 work=$2
+package_builds=${3:-$work/package-builds}
 failures=0
 
 pass() { echo "ok: $*"; }
@@ -19,15 +24,17 @@ fail() {
     failures=$((failures + 1))
 }
 
-for tool in cmake cpack desktop-file-validate appstreamcli man file dpkg-deb dpkg-shlibdeps; do
+for tool in cmake cpack ninja desktop-file-validate appstreamcli man file dpkg-deb dpkg-shlibdeps \
+    dpkg-buildflags dpkg-parsechangelog lintian; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "FAILED: $tool is missing (bash scripts/setup-debian.sh installs it)"
         exit 1
     fi
 done
 
-rm -rf "$work"
+# Everything but the package builds is made again.
 mkdir -p "$work"
+find "$work" -mindepth 1 -maxdepth 1 ! -path "$package_builds" -exec rm -rf {} +
 stage="$work/stage"
 if ! DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
     cat "$work/install.log"
@@ -83,40 +90,131 @@ else
     fail "hicolor icon sizes: ${sizes[*]}"
 fi
 
-# Without the seccomp sandbox, which some containers do not allow.
-manual="$share/man/man6/zivo.6.gz"
-if [[ -f "$manual" ]] && page=$(MANWIDTH=80 MAN_DISABLE_SECCOMP=1 man --warnings -l "$manual" 2>"$work/man.log") &&
-    [[ ! -s "$work/man.log" ]] && grep -q 'zivo - count the ninjas' <<<"$page"; then
-    pass "man -l zivo.6.gz"
+# The documents, in the package's own folder and nowhere else under share/doc.
+documents=$(cd "$share/doc" 2>/dev/null && find . -mindepth 1 | sort | tr '\n' ' ')
+if [[ "$documents" == "./zivo ./zivo/README.gz ./zivo/changelog.gz ./zivo/copyright " ]]; then
+    pass "share/doc/zivo holds README.gz, changelog.gz and copyright"
 else
-    cat "$work/man.log" 2>/dev/null
-    fail "man -l zivo.6.gz"
+    fail "share/doc holds: ${documents:-nothing}"
+fi
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$share/doc/zivo/copyright" && grep -qx 'Copyright: 2026 The zivo authors' "$share/doc/zivo/copyright" &&
+    pass "copyright in Debian's machine-readable form" || fail "share/doc/zivo/copyright"
+# One licence named everywhere: Debian's name in the copyright file, SPDX's in the description.
+grep -qx 'License: Expat' "$share/doc/zivo/copyright" &&
+    grep -q '<project_license>MIT</project_license>' "${metainfo[0]}" &&
+    pass "licence: Expat (copyright), MIT (metainfo)" || fail "the licence's names"
+# The licence's text as LICENSE has it, after the copyright line.
+if diff <(grep '^ ' "$share/doc/zivo/copyright" | sed 's/^ //; s/^\.$//') \
+    <(sed '1,/^Copyright/d' "$source/LICENSE" | sed '1{/^$/d}') >"$work/licence.diff"; then
+    pass "copyright carries LICENSE's text"
+else
+    cat "$work/licence.diff"
+    fail "copyright differs from LICENSE"
+fi
+# The README written for the package points at nothing that is not installed.
+readme=$(zcat "$share/doc/zivo/README.gz" 2>/dev/null)
+links=$(grep -oE '\]\([^)]*\)|https?://|[A-Za-z0-9_./-]+\.(png|md|txt|bmp)' <<<"$readme")
+[[ -n "$readme" && -z "$links" ]] && pass "README.gz names no file that is not there" ||
+    fail "README.gz links to: $links"
+
+# One version everywhere: the program, the changelog's latest entry, the description's latest
+# release (with the changelog's date) and the manual page.
+changelog="$work/changelog"
+zcat "$share/doc/zivo/changelog.gz" >"$changelog" 2>/dev/null
+changelog_version=$(dpkg-parsechangelog -l "$changelog" -S Version 2>&1)
+changelog_date=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date 2>/dev/null)" +%F 2>&1)
+release=$(grep -m1 -o '<release version="[^"]*" date="[^"]*"' "${metainfo[0]}")
+if [[ "$version" == "zivo $changelog_version" &&
+    "$release" == "<release version=\"$changelog_version\" date=\"$changelog_date\"" ]] &&
+    zcat "$share/man/man6/zivo.6.gz" | grep -q "^\.TH ZIVO 6 \"[^\"]*\" \"zivo $changelog_version\""; then
+    pass "version $changelog_version of $changelog_date in the program, changelog, metainfo and manual"
+else
+    fail "versions: program '$version', changelog '$changelog_version' of $changelog_date, metainfo '$release'"
 fi
 
-# The package: built by cpack, with its dependencies found by dpkg-shlibdeps.
-if (cd "$build" && cpack -G DEB -B "$work/package") >"$work/cpack.log" 2>&1; then
-    pass "cpack -G DEB"
+# The manual page, read in a UTF-8 locale and with no locale at all: no troff warning in either,
+# and the same English words in both (the level buttons' characters come with their meanings).
+# Without hyphenation, so that the words are whole; without the seccomp sandbox, which some
+# containers do not allow.
+manual="$share/man/man6/zivo.6.gz"
+read_manual() {
+    env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_MESSAGES "$@" MANROFFOPT=-rHY=0 \
+        MANWIDTH=80 MAN_DISABLE_SECCOMP=1 man --warnings -l "$manual"
+}
+words() { grep -oE '[A-Za-z0-9]+' <<<"$1"; }
+utf8_page=$(read_manual LC_ALL=C.UTF-8 2>"$work/man-utf8.log")
+plain_page=$(read_manual 2>"$work/man-plain.log")
+levels='choose a level: "lower" (easy), "middle" (medium) or "upper" (hard)'
+squeezed() { tr -s ' \n' '  ' <<<"$1"; }
+if [[ -f "$manual" && ! -s "$work/man-utf8.log" ]] && grep -q 'zivo - count the ninjas' <<<"$utf8_page" &&
+    [[ "$(squeezed "$utf8_page")" == *'choose a level: 下 "lower" (easy), 中 "middle" (medium) or 上 "upper" (hard)'* ]]; then
+    pass "man -l zivo.6.gz with LC_ALL=C.UTF-8"
 else
-    cat "$work/cpack.log"
-    fail "cpack -G DEB"
-    exit 1
+    cat "$work/man-utf8.log" 2>/dev/null
+    fail "man -l zivo.6.gz with LC_ALL=C.UTF-8"
 fi
-package=("$work"/package/zivo_*.deb)
+if [[ ! -s "$work/man-plain.log" && "$(squeezed "$plain_page")" == *"$levels"* ]] &&
+    diff <(words "$utf8_page") <(words "$plain_page") >"$work/man-words.diff"; then
+    pass "man -l zivo.6.gz with no locale: no warning, no word lost"
+else
+    cat "$work/man-plain.log" "$work/man-words.diff" 2>/dev/null
+    grep -i 'choose a level' <<<"$plain_page"
+    fail "man -l zivo.6.gz with no locale"
+fi
+
+# The package, built twice in two folders, at two time zones: the same bytes both times.
+packages=()
+for run in 1 2; do
+    if ! package=$(TZ=$([[ $run == 1 ]] && echo UTC || echo Asia/Tokyo) ZIVO_JOBS=6 \
+        bash "$source/scripts/build-package.sh" "$package_builds/build-$run" "$work/package-$run" \
+        2>"$work/package-$run.log" | tail -n 1) || [[ ! -f "$package" ]]; then
+        cat "$work/package-$run.log"
+        fail "scripts/build-package.sh (build $run)"
+        exit 1
+    fi
+    packages+=("$package")
+done
+pass "scripts/build-package.sh: ${packages[0]##*/}"
+if cmp "${packages[0]}" "${packages[1]}"; then
+    pass "two package builds are the same byte for byte ($(sha256sum <"${packages[0]}" | cut -c1-16))"
+else
+    fail "two package builds differ"
+fi
+package=("${packages[0]}")
 if ! contents=$(dpkg-deb -c "${package[0]}"); then
     fail "dpkg-deb -c ${package[0]}"
     exit 1
 fi
 echo "$contents"
-for path in usr/bin/zivo usr/share/applications/zivo.desktop usr/share/man/man6/zivo.6.gz \
+for path in usr/games/zivo usr/share/applications/zivo.desktop usr/share/man/man6/zivo.6.gz \
+    usr/share/doc/zivo/copyright usr/share/doc/zivo/changelog.gz usr/share/doc/zivo/README.gz \
     usr/share/icons/hicolor/16x16/apps/zivo.png usr/share/icons/hicolor/256x256/apps/zivo.png; do
     grep -q " \./$path\$" <<<"$contents" || fail "the package lacks $path"
 done
-for path in $(cd "$stage" && find . -type f | sed 's|^\./||'); do
+# What the staged install gives, with the executable in usr/games instead of usr/bin.
+for path in $(cd "$stage" && find . -type f | sed 's|^\./||; s|^usr/bin/zivo$|usr/games/zivo|'); do
     grep -q " \./$path\$" <<<"$contents" || fail "the package lacks $path, which cmake --install gives"
 done
+! grep -q ' \./usr/bin/' <<<"$contents" || fail "the package has usr/bin"
 depends=$(dpkg-deb -f "${package[0]}" Depends)
 [[ "$depends" == *libqt6widgets6* && "$depends" == *fonts-ipafont-gothic* ]] &&
     pass "Depends: $depends" || fail "Depends: $depends"
+
+# Debian's own checks. lintian refuses to run as root; then it runs as nobody.
+lintian_command=(lintian --pedantic --display-info --display-experimental --show-overrides "${package[0]}")
+if [[ "$(id -u)" == "0" ]]; then
+    chmod a+r "${package[0]}"
+    tags=$(su nobody -s /bin/sh -c "cd / && ${lintian_command[*]}" 2>&1)
+else
+    tags=$("${lintian_command[@]}" 2>&1)
+fi
+[[ -n "$tags" ]] && echo "$tags"
+if [[ -n "$(grep -E '^[EW]: ' <<<"$tags")" ]] || grep -qiE '^(error|warning|fatal)|at .* line [0-9]' <<<"$tags"; then
+    fail "lintian --pedantic gives errors or warnings"
+else
+    pass "lintian --pedantic: no error and no warning ($(grep -cE '^[IPX]: ' <<<"$tags") other tags)"
+fi
 
 if ((failures > 0)); then
     echo "$failures checks failed"

@@ -1,9 +1,14 @@
-// The start-up font check on this machine's fonts: the game's own texts can be shown, and a
-// character that no font has is counted once however often it comes.
+// The start-up font check on this machine's fonts: the game's own texts can be shown, a
+// character that no font has is counted once however often it comes, and the player is told in
+// a box that any font can show.
 #include "game/modFunction.h"
 #include "platform/forms/Fonts.h"
+#include "platform/forms/Process.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -19,6 +24,22 @@ TEST(FontCheck, CountsEachCharacterNoFontHasOnce) {
     EXPECT_NE(message.indexOf(QStringLiteral("(1 of their characters")), -1)
         << message.toStdString();
     EXPECT_NE(message.indexOf(QStringLiteral("fonts-ipafont-gothic")), -1);
+}
+
+TEST(FontCheck, TellsThePlayerInAnEnglishBoxOnlyWhenTextsCannotBeShown) {
+    std::vector<QString> boxes;
+    forms::SetMessageBoxHandler([&](const QString& text) { boxes.push_back(text); });
+    forms::WarnWhenFontsCannotShow(game::TextsShown());
+    EXPECT_TRUE(boxes.empty()) << "a box although every text can be shown";
+    forms::WarnWhenFontsCannotShow(QStringLiteral("忍") + QChar(0x0378));
+    forms::SetMessageBoxHandler(
+        [](const QString& text) { std::fprintf(stderr, "message box: %s\n", qPrintable(text)); });
+
+    ASSERT_EQ(boxes.size(), 1u);
+    const QString& text = boxes.front();
+    EXPECT_NE(text.indexOf(QStringLiteral("fonts-ipafont-gothic")), -1) << text.toStdString();
+    for (const QChar character : text)
+        EXPECT_LT(character.unicode(), 0x80) << "not plain ASCII: " << text.toStdString();
 }
 
 } // namespace

@@ -54,6 +54,7 @@ struct CommandLineCase {
     const char* environmentDisplay; // DISPLAY for the run; nullptr leaves it unset
     int exitCode;
     const char* firstLineOfOutput; // of standard output when the exit code is 0, else of errors
+    const char* environmentPlatform = nullptr; // QT_QPA_PLATFORM for the run
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* out) {
@@ -67,6 +68,9 @@ TEST_P(CommandLine, EndsWithItsStatusAndFirstLine) {
     QProcessEnvironment environment = WithoutDisplay();
     if (c.environmentDisplay != nullptr)
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.environmentDisplay));
+    if (c.environmentPlatform != nullptr)
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QString::fromLatin1(c.environmentPlatform));
     const ProgramRun run = RunProgram(c.arguments, environment);
     ASSERT_FALSE(run.crashed) << run.standardError;
     EXPECT_EQ(run.exitCode, c.exitCode) << run.standardError;
@@ -114,7 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"unreachable_display", {}, ":4093", 1, UnreachableDisplay},
         CommandLineCase{"display_option_wins", {"-display", ":4093"}, ":0", 1, UnreachableDisplay},
         // An explicit X11 platform gets the same check; no other platform is tried.
-        CommandLineCase{"chosen_x11_platform", {"-platform", "xcb"}, nullptr, 1, NoDisplay}),
+        CommandLineCase{"chosen_x11_platform", {"-platform", "xcb"}, nullptr, 1, NoDisplay},
+        // Wayland named in the environment gives way to X11, which gets its check: never the
+        // toolkit's abort for a missing Wayland plugin or compositor.
+        CommandLineCase{"wayland_in_environment", {}, nullptr, 1, NoDisplay, "wayland"},
+        CommandLineCase{
+            "wayland_list_in_environment", {}, ":4093", 1, UnreachableDisplay, "wayland-egl;xcb"},
+        // The option decides over the environment, here for the X11 check.
+        CommandLineCase{
+            "platform_option_over_wayland", {"-platform", "xcb"}, nullptr, 1, NoDisplay, "wayland"},
+        CommandLineCase{
+            "version_under_wayland", {"--version"}, nullptr, 0, "zivo 1.00", "wayland"}),
     [](const testing::TestParamInfo<CommandLineCase>& info) {
         return std::string(info.param.name);
     });

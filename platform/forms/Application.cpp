@@ -2,6 +2,7 @@
 
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/Fonts.h"
+#include "platform/forms/Product.h"
 #include "platform/forms/TerminationRequests.h"
 
 #include <QFontDatabase>
@@ -20,7 +21,7 @@ bool choosesPlatform(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (IsPlatformOption(argv[i]))
             return true;
-    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    return PlatformChosen(QString());
 }
 
 char platformOption[] = "-platform";
@@ -30,7 +31,8 @@ char platformOption[] = "-platform";
 Application::Application(int& argc, char** argv) {
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     arguments_.assign(argv, argv + argc);
-    // Kept alive with the arguments: Qt holds on to argv for the life of the application.
+    // Kept alive with the arguments: Qt holds on to argv for the life of the application. The
+    // option is read before QT_QPA_PLATFORM, so it also sets aside a Wayland one.
     platform_ = DefaultPlatform().toLocal8Bit();
     if (!platform_.isEmpty() && !choosesPlatform(argc, argv)) {
         arguments_.insert(arguments_.begin() + 1, platform_.data());
@@ -64,8 +66,8 @@ Application::~Application() {
 }
 
 void ConfigureApplication(QApplication& application) {
-    application.setApplicationName(QStringLiteral("ZIVO"));
-    application.setApplicationVersion(QStringLiteral("1.00"));
+    application.setApplicationName(QString::fromLatin1(Product::Title));
+    application.setApplicationVersion(QString::fromLatin1(Product::Version));
     application.setQuitOnLastWindowClosed(false);
     application.setFont(UiFont(9.0));
 }

@@ -1,6 +1,7 @@
 #include "platform/forms/CommandLine.h"
 
 #include "platform/forms/DisplayCheck.h"
+#include "platform/forms/Product.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -21,8 +22,8 @@ struct CommandLine {
     QString display;
 };
 
-const QString ProgramName = QStringLiteral("zivo");
-const QString Version = QStringLiteral("1.00");
+const QString ProgramName = QString::fromLatin1(Product::ProgramName);
+const QString Version = QString::fromLatin1(Product::Version);
 
 enum class ValueForm { Switch, NextArgument, NextArgumentOrEqualsSign };
 
@@ -172,6 +173,9 @@ std::optional<int> ExitStatusBeforeStart(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
         return 1;
     }
+    const QString notice = PlatformNotice(commandLine.platform);
+    if (!notice.isEmpty())
+        std::fprintf(stderr, "%s\n", notice.toLocal8Bit().constData());
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/forms/DisplayCheck.h"
 
+#include <QStringList>
+
 #if defined(ZIVO_HAVE_XCB)
 #include <xcb/xcb.h>
 #endif
@@ -14,10 +16,35 @@ QString DefaultPlatform() {
 #endif
 }
 
+bool NamesWayland(const QString& platforms) {
+    for (const QString& entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        // "wayland-egl:option=value" names the platform before the colon.
+        if (entry.section(QLatin1Char(':'), 0, 0).trimmed().startsWith(QStringLiteral("wayland")))
+            return true;
+    }
+    return false;
+}
+
+bool PlatformChosen(const QString& platformOption) {
+    if (!platformOption.isEmpty())
+        return true;
+    const QString environment = qEnvironmentVariable("QT_QPA_PLATFORM");
+    return !environment.isEmpty() && !NamesWayland(environment);
+}
+
+QString PlatformNotice(const QString& platformOption) {
+    const QString environment = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!platformOption.isEmpty() || !NamesWayland(environment) || DefaultPlatform().isEmpty())
+        return QString();
+    return QStringLiteral("zivo: QT_QPA_PLATFORM is \"") + environment +
+           QStringLiteral("\", but zivo places its windows itself, which Wayland does not allow; "
+                          "it runs on X11 (on a Wayland desktop: XWayland).");
+}
+
 QString DisplayProblem(const QString& platform, const QString& display) {
 #if defined(ZIVO_HAVE_XCB)
     QString chosen = platform;
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() && PlatformChosen(platform))
         chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (chosen.isEmpty())
         chosen = DefaultPlatform();

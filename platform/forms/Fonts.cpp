@@ -1,5 +1,7 @@
 #include "platform/forms/Fonts.h"
 
+#include "platform/forms/Process.h"
+
 #include <QFontMetrics>
 
 #include <cstdio>
@@ -53,10 +55,15 @@ QString MissingFontMessage(const QString& texts) {
 
 void WarnWhenFontsCannotShow(const QString& texts) {
     const QString message = MissingFontMessage(texts);
-    if (!message.isEmpty()) {
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-        std::fflush(stderr);
-    }
+    if (message.isEmpty())
+        return;
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    // ASCII only: whatever font stands in can show it.
+    MsgBox(QStringLiteral(
+        "No installed font can show the Japanese texts of this game, so they will appear as empty "
+        "boxes.\n\nInstall a Japanese font: on Debian, the package fonts-ipafont-gothic "
+        "(sudo apt-get install fonts-ipafont-gothic), then start the game again."));
 }
 
 } // namespace forms

@@ -16,7 +16,9 @@ QFont UiFont(double pointSize = 9.0);
 // game's Japanese faces (the texts would show as empty boxes); empty when they can be shown.
 // Needs the application object.
 QString MissingFontMessage(const QString& texts);
-// Prints that line once on the error output, if there is one.
+// When no font can show `texts`: prints that line once on the error output and tells the player
+// in a message box, in plain English, as a player started from the menu sees no error output and
+// the Japanese texts would be empty boxes.
 void WarnWhenFontsCannotShow(const QString& texts);
 
 } // namespace forms

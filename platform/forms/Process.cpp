@@ -1,6 +1,7 @@
 #include "platform/forms/Process.h"
 
 #include "platform/SettingsLock.h"
+#include "platform/forms/Product.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +35,7 @@ std::function<void(int)>& endHandler() {
 namespace App {
 
 QString Title() {
-    return QStringLiteral("ZIVO");
+    return QString::fromLatin1(Product::Title);
 }
 
 void SetPath(const QString& folder) {

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -245,6 +246,11 @@ protected:
             "DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb",
             "DBUS_SESSION_BUS_ADDRESS=disabled:", "XDG_RUNTIME_DIR=" + runtime.string(),
             "XDG_CONFIG_HOME=" + (work_ / "config").string()};
+        // The caller's variables replace those above of the same name.
+        for (const std::string& extra : environment) {
+            const std::string name = extra.substr(0, extra.find('=') + 1);
+            std::erase_if(variables, [&](const std::string& v) { return v.starts_with(name); });
+        }
         variables.insert(variables.end(), environment.begin(), environment.end());
         ASSERT_TRUE(game_.Start({(work_ / "zivo").string()}, variables, work_ / "zivo.log"));
     }
@@ -633,6 +639,24 @@ TEST_F(RealXServer, UnderIceWMWindowsStandOnTheTaskbarAndStayOutOfIt) {
         QRegion()))
         << "the line-up does not stand on the taskbar's top edge";
     expectOutOfTaskbar(*stage, "stage");
+}
+
+// Wayland named in the environment, as a Wayland desktop's session may: the game runs on the X
+// server anyway and says so in one line of its error output.
+TEST_F(RealXServer, WaylandNamedInTheEnvironmentGivesWayToX11WithOneLine) {
+    StartGame({"QT_QPA_PLATFORM=wayland"});
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    std::ifstream log(work_ / "zivo.log");
+    const std::string errors((std::istreambuf_iterator<char>(log)),
+                             std::istreambuf_iterator<char>());
+    const std::string notice = "zivo: QT_QPA_PLATFORM is \"wayland\", but zivo places its windows "
+                               "itself, which Wayland does not allow; it runs on X11 (on a Wayland "
+                               "desktop: XWayland).\n";
+    EXPECT_EQ(errors.find(notice), 0u) << errors;
+    EXPECT_EQ(errors.find("zivo:", 1), std::string::npos) << "one line: " << errors;
 }
 
 } // namespace
