@@ -163,7 +163,7 @@ TEST_F(Certificates, ASecondGameOnTheSameSettingsEndsWithStatusOne) {
     EXPECT_EXIT(
         secondGame(), testing::ExitedWithCode(1),
         "^zivo: another game is already running on this settings file \\(process [0-9]+\\); "
-        "lock [^\n]*zivo/[^\n]*\\.ini\\.lock\n"
+        "lock [^\n]*\\.ini\\.lock\n"
         "message box: ZIVO はもう起動しています。\n"
         "end 1 with 0 windows\n$");
     kill(firstGame, SIGKILL);

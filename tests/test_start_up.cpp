@@ -163,18 +163,20 @@ TEST(FontCheck, WithoutAJapaneseFontTheProgramNamesThePackage) {
     EXPECT_EQ(errors.find(warning, at + 1), std::string::npos) << "said once: " << errors;
 }
 
-// A game started offscreen with its own settings folder, once it holds its settings lock: by then
-// it handles requests to end.
+// A copy of the game in a folder of its own (so that its settings file and lock are its own),
+// started offscreen, once it holds its settings lock: by then it handles requests to end.
 class RunningGame {
 public:
     explicit RunningGame(std::function<void()> beforeStart = {}) {
         QProcessEnvironment environment = WithoutDisplay();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.filePath("config"));
         program_.setProcessEnvironment(environment);
         if (beforeStart)
             program_.setChildProcessModifier(beforeStart);
-        program_.start(QStringLiteral(ZIVO_EXECUTABLE), QStringList());
+        const QString copy = config_.filePath("zivo");
+        QFile::copy(QStringLiteral(ZIVO_EXECUTABLE), copy);
+        program_.start(copy, QStringList());
         const QDeadlineTimer deadline(30000);
         while (!HoldsLock() && program_.state() != QProcess::NotRunning && !deadline.hasExpired())
             QThread::msleep(5);
@@ -184,7 +186,7 @@ public:
         program_.waitForFinished(30000);
     }
 
-    bool HoldsLock() const { return QFileInfo::exists(config_.filePath("zivo/zivo.ini.lock")); }
+    bool HoldsLock() const { return QFileInfo::exists(config_.filePath("zivo.ini.lock")); }
     void Signal(int signal) { ::kill(pid_t(program_.processId()), signal); }
     QProcess& Program() { return program_; }
 
