@@ -215,17 +215,19 @@ ProfileWrite storeInFile(EditableFile& file, const char* section, const char* ke
         return replaced(ReplaceFileContents(
             file.path, encoded(file, profile::withValue({}, section, key, value))));
     profile::EditPlanner planner(section, key);
-    bool cut = false;
-    const ProfileFileScan scan = ScanProfileFile(*file.file, [&](const ScannedLine& line) {
-        cut = cut || line.cut;
-        planner.addLine(line);
-        return true;
-    });
+    const ProfileFileScan scan = ScanProfileFile(
+        *file.file,
+        [&planner](const ScannedLine& line) {
+            planner.addLine(line);
+            return true;
+        },
+        LongLines::Stop);
     if (scan.state != ProfileFileState::Read)
         return {ProfileWriteError::FileNotReadable, scan.reason};
     // A line longer than any setting is no setting: most likely the zeros that a crash left at
-    // the end of a file. The file is kept as it is for whoever wants to look at it.
-    if (cut)
+    // the end of a file. The file is kept as it is for whoever wants to look at it, rather than
+    // copied whole for every change.
+    if (scan.longLine)
         return {ProfileWriteError::FileNotReadable,
                 QStringLiteral("a line longer than %1 bytes").arg(LineContentLimit)};
     // A value that already reads back as given stays as it is written, blanks, quotes and all:

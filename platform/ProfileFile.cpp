@@ -45,6 +45,7 @@ ProfileFileScan unreadable(const QString& reason) {
 
 void LineSplitter::take(const char* bytes, std::size_t count) {
     contentLength_ += count;
+    longLineSeen_ = longLineSeen_ || contentLength_ > LineContentLimit;
     if (keptAll_ || count == 0)
         return;
     const std::size_t room = LineContentLimit - kept_.size();
@@ -151,7 +152,7 @@ ProfileFileScan ScanProfileFile(const QString& path, const LineSink& sink) {
     return ScanProfileFile(file, sink);
 }
 
-ProfileFileScan ScanProfileFile(QFile& file, const LineSink& sink) {
+ProfileFileScan ScanProfileFile(QFile& file, const LineSink& sink, LongLines longLines) {
     if (!file.seek(0))
         return unreadable(file.errorString());
     const std::unique_ptr<char[]> block(new char[std::size_t(blockSize)]);
@@ -187,6 +188,10 @@ ProfileFileScan ScanProfileFile(QFile& file, const LineSink& sink) {
         }
         if (!goOn)
             return scan;
+        if (longLines == LongLines::Stop && splitter.longLineSeen()) {
+            scan.longLine = true;
+            return scan;
+        }
         CheckReadInterruption();
         count = file.read(block.get(), blockSize);
         if (count < 0)
@@ -194,6 +199,7 @@ ProfileFileScan ScanProfileFile(QFile& file, const LineSink& sink) {
     }
     splitter.finish();
     scan.size = splitter.size();
+    scan.longLine = longLines == LongLines::Stop && splitter.longLineSeen();
     return scan;
 }
 

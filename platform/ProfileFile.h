@@ -36,6 +36,9 @@ public:
     void finish();
     // The number of bytes added so far.
     std::uint64_t size() const { return offset_; }
+    // Whether a line longer than LineContentLimit bytes, NULs and all, was met (the one being
+    // split included).
+    bool longLineSeen() const { return longLineSeen_; }
 
 private:
     void take(const char* bytes, std::size_t count);
@@ -50,6 +53,7 @@ private:
     std::string kept_;
     bool keptAll_ = false; // a NUL or the limit ended what is kept of the line
     bool cut_ = false;
+    bool longLineSeen_ = false;
 };
 
 enum class ProfileFileState {
@@ -65,12 +69,17 @@ struct ProfileFileScan {
     QString reason;
     ProfileFileEncoding encoding = ProfileFileEncoding::Bytes;
     std::uint64_t size = 0; // of the text handed out, when read to the end
+    bool longLine = false;  // the reading stopped at a line longer than any setting
 };
 
+enum class LongLines { Read, Stop };
+
 // Opens the file (regular files only: a FIFO or a device could block or never end) and hands
-// its lines to sink.
+// its lines to sink; with LongLines::Stop the reading ends at the first line longer than
+// LineContentLimit bytes.
 ProfileFileScan ScanProfileFile(const QString& path, const LineSink& sink);
 // The same on a file already open for reading, from its start.
-ProfileFileScan ScanProfileFile(QFile& file, const LineSink& sink);
+ProfileFileScan ScanProfileFile(QFile& file, const LineSink& sink,
+                                LongLines longLines = LongLines::Read);
 
 } // namespace win32
