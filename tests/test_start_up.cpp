@@ -167,7 +167,8 @@ TEST(FontCheck, WithoutAJapaneseFontTheProgramNamesThePackage) {
 // started offscreen, once it holds its settings lock: by then it handles requests to end.
 class RunningGame {
 public:
-    explicit RunningGame(std::function<void()> beforeStart = {}) {
+    explicit RunningGame(std::function<void()> beforeStart = {},
+                         std::function<void(const QString& folder)> prepare = {}) {
         QProcessEnvironment environment = WithoutDisplay();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.filePath("config"));
@@ -176,6 +177,8 @@ public:
             program_.setChildProcessModifier(beforeStart);
         const QString copy = config_.filePath("zivo");
         QFile::copy(QStringLiteral(ZIVO_EXECUTABLE), copy);
+        if (prepare)
+            prepare(config_.path());
         program_.start(copy, QStringList());
         const QDeadlineTimer deadline(30000);
         while (!HoldsLock() && program_.state() != QProcess::NotRunning && !deadline.hasExpired())
@@ -207,6 +210,23 @@ TEST_P(TerminationRequest, EndsTheGameAndGivesBackTheLock) {
     EXPECT_EQ(game.Program().exitStatus(), QProcess::NormalExit)
         << game.Program().readAllStandardError().toStdString();
     EXPECT_EQ(game.Program().exitCode(), 128 + GetParam());
+    EXPECT_FALSE(game.HoldsLock());
+}
+
+// A settings file beside the game far too large to read in the test's time (a terabyte of
+// holes): asked to end while it reads it, the game ends there and then.
+TEST(TerminationRequest, EndsTheGameWhileItReadsAHugeSettingsFile) {
+    bool made = false;
+    RunningGame game({}, [&made](const QString& folder) {
+        QFile settings(folder + "/zivo.ini");
+        made = settings.open(QIODevice::WriteOnly) && settings.resize(qint64(1) << 40);
+    });
+    if (!made)
+        GTEST_SKIP() << "this file system takes no sparse file of a terabyte";
+    ASSERT_TRUE(game.HoldsLock()) << game.Program().readAllStandardError().toStdString();
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.Program().waitForFinished(30000)) << "the game went on reading";
+    EXPECT_EQ(game.Program().exitCode(), 128 + SIGTERM);
     EXPECT_FALSE(game.HoldsLock());
 }
 
