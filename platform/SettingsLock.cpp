@@ -117,8 +117,15 @@ Placing place(const QString& path, const QByteArray& contents) {
     QFile::remove(temporary);
     if (!error)
         return Placing::Placed;
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink() ? Placing::Taken
-                                                                  : Placing::Failed;
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return Placing::Taken;
+    // A file system without hard links (a memory stick's): the lock is made in its place. For
+    // the moment until it is written, a game starting alongside could take it for a broken one.
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return file.write(contents) == contents.size() && file.flush() ? Placing::Placed
+                                                                       : Placing::Failed;
+    return QFileInfo::exists(path) ? Placing::Taken : Placing::Failed;
 }
 
 // Moves a lock whose owner is gone out of the way. Another game may have done the same and put

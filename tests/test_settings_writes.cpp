@@ -151,7 +151,8 @@ TEST_F(SettingsWrites, TheNewFileIsOnTheDiskBeforeItsNameAndItsNameBeforeSuccess
                   .join("\n")
                   .toStdString());
     EXPECT_EQ(FileBytes(folder + "/zivo.ini"), "[Clear]\r\nLevel1=Clear\r\nLevel2=Clear\r\n");
-    EXPECT_FALSE(QFileInfo::exists(path("program/zivo.ini"))) << "an installed copy wrote beside itself";
+    EXPECT_FALSE(QFileInfo::exists(path("program/zivo.ini")))
+        << "an installed copy wrote beside itself";
 }
 
 TEST_F(SettingsWrites, AFailedWriteIsToldInTheSystemsWordsAndChangesNothing) {
@@ -194,7 +195,8 @@ TEST(InstalledCopy, IsRecognisedThroughLinksToItsFolder) {
     QDir().mkpath(base.filePath("usr/games"));
     QFile::link(base.filePath("usr/games"), base.filePath("games"));
     EXPECT_TRUE(win32::IsSameFolder(base.filePath("games"), base.filePath("usr/games")));
-    EXPECT_TRUE(win32::IsSameFolder(base.filePath("usr/games/"), base.filePath("usr/../usr/games")));
+    EXPECT_TRUE(
+        win32::IsSameFolder(base.filePath("usr/games/"), base.filePath("usr/../usr/games")));
     EXPECT_FALSE(win32::IsSameFolder(base.filePath("usr"), base.filePath("usr/games")));
     EXPECT_FALSE(win32::IsSameFolder(base.filePath("usr/games"), QString()));
     EXPECT_FALSE(win32::IsSameFolder(base.filePath("missing"), base.filePath("missing")));
