@@ -30,6 +30,16 @@ using testing_support::FileBytes;
 using testing_support::runInChild;
 using win32::ProfileWriteError;
 
+// The address sanitizer reserves terabytes of address space for its shadow and keeps freed
+// blocks for a while: under it the limit cannot be set, and the bound is looser.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool limitAddressSpace = false;
+constexpr std::uint64_t allowedGrowthMegabytes = 64;
+#else
+constexpr bool limitAddressSpace = true;
+constexpr std::uint64_t allowedGrowthMegabytes = 8;
+#endif
+
 constexpr std::uint64_t gibibyte = std::uint64_t(1) << 30;
 constexpr std::uint64_t mebibyte = std::uint64_t(1) << 20;
 
@@ -126,7 +136,7 @@ TEST_P(StartFiles, ReadsEveryCertificateOnceAndStoresTheNewOneWhereItStays) {
         close(answer[0]);
         const std::uint64_t before = peakMemory();
         const rlimit space{256 * mebibyte, 256 * mebibyte};
-        if (setrlimit(RLIMIT_AS, &space) != 0)
+        if (limitAddressSpace && setrlimit(RLIMIT_AS, &space) != 0)
             return testing_support::childSituationNotReached;
         const std::vector<std::string> values =
             win32::ReadSettingsStrings("Clear", {"Level1", "Level2", "Level3"}, places);
@@ -159,7 +169,7 @@ TEST_P(StartFiles, ReadsEveryCertificateOnceAndStoresTheNewOneWhereItStays) {
     EXPECT_EQ(std::stoi(report.substr(4)), besideTakesIt ? -1 : int(row.besideRefusal))
         << "why the file beside refused";
     const std::uint64_t grown = std::stoull(report.substr(report.find(' ') + 1));
-    EXPECT_LE(grown, 8u) << "MB more than at the start of the child";
+    EXPECT_LE(grown, allowedGrowthMegabytes) << "MB more than at the start of the child";
 
     const QFileInfo besideAfter(beside());
     if (besideTakesIt) {
