@@ -1,70 +1,187 @@
-// Reading one certificate from settings files of 1, 10 and 100 MB (the entry at the very end,
-// so that the whole file is read), and writing one into them. The reader goes through the file
-// a block at a time, so its memory does not grow with the file; the writer holds the file once.
+// What the start of a game costs in reading settings files of every shape a machine can leave
+// beside the program (the per-user file holds the certificates), and what a perfect game's
+// write costs: time, and the peak memory of the process that does it. Each run is a child
+// process of its own, so that its peak memory is its own; the time is measured inside it.
 //
 //     bench_settings --benchmark_repetitions=3
 
 #include "platform/PrivateProfile.h"
+#include "platform/SettingsFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
+
+constexpr std::int64_t mebibyte = std::int64_t(1) << 20;
 
 QTemporaryDir& folder() {
     static QTemporaryDir instance;
     return instance;
 }
 
-// A file of about megabytes MB: many sections of other keys, then the certificate.
-QByteArray settingsFile(int megabytes) {
-    const QString path = folder().filePath(QStringLiteral("zivo-%1.ini").arg(megabytes));
-    if (!QFile::exists(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        const std::int64_t size = std::int64_t(megabytes) * 1024 * 1024;
-        std::string block;
-        for (int line = 0; line < 1000; ++line)
-            block += "[Section" + std::to_string(line % 7) + "]\r\nkey" + std::to_string(line) +
-                     "=some value of a line\r\n";
-        for (std::int64_t written = 0; written < size; written += std::int64_t(block.size()))
-            file.write(block.data(), qint64(block.size()));
-        file.write("[Clear]\r\nLevel1=Clear\r\n");
-    }
-    return QFile::encodeName(path);
+std::string otherSettings(std::int64_t megabytes) {
+    std::string block;
+    for (int line = 0; line < 1000; ++line)
+        block += "[Other" + std::to_string(line % 7) + "]\r\nkey" + std::to_string(line) +
+                 "=some value of a line\r\n";
+    std::string text;
+    while (std::int64_t(text.size()) < megabytes * mebibyte)
+        text += block;
+    return text;
 }
 
-void ReadTheLastEntry(benchmark::State& state) {
-    const QByteArray path = settingsFile(int(state.range(0)));
-    char buffer[511];
-    for (auto _ : state) {
-        win32::GetPrivateProfileStringA("Clear", "Level1", "", buffer, sizeof buffer,
-                                        path.constData());
-        benchmark::DoNotOptimize(buffer);
+std::string utf16WithoutMark(const std::string& ascii) {
+    std::string text;
+    for (const char c : ascii) {
+        text.push_back(c);
+        text.push_back('\0');
     }
-    if (std::string(buffer) != "Clear")
-        state.SkipWithError("the entry was not found");
-    state.SetBytesProcessed(state.iterations() * state.range(0) * 1024 * 1024);
+    return text;
 }
-BENCHMARK(ReadTheLastEntry)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
-void WriteAnEntry(benchmark::State& state) {
-    const QByteArray path = settingsFile(int(state.range(0)));
-    int round = 0;
-    for (auto _ : state) {
-        const std::string value = std::to_string(++round);
-        if (!win32::WritePrivateProfileStringA("Clear", "Level2", value.c_str(), path.constData()))
-            state.SkipWithError("the write failed");
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0) * 1024 * 1024);
+struct FileKind {
+    const char* name;
+    std::string text;  // the file's bytes
+    std::int64_t hole; // then this many bytes of holes (zeros that take no disk space)
+    mode_t mode;
+};
+
+const std::vector<FileKind>& kinds() {
+    static const std::vector<FileKind> instance = {
+        {"small", "[Clear]\r\nLevel1=Clear\r\n", 0, 0644},
+        {"quoted_blank", "[Clear]\r\nLevel2=\" \"\r\n", 0, 0644},
+        {"sparse_2GB", "", 2048 * mebibyte, 0644},
+        {"zero_tail_2GB", "[Clear]\r\nLevel1=Clear\r\n", 2048 * mebibyte, 0644},
+        {"line_100MB", ";" + std::string(100 * mebibyte, 'x') + "\r\n[Clear]\r\nLevel1=Clear\r\n",
+         0, 0644},
+        {"certificates_last_100MB",
+         otherSettings(100) + "[Clear]\r\nLevel1=Clear\r\nLevel3=Clear\r\n", 0, 0644},
+        {"utf16_without_mark", utf16WithoutMark("[Clear]\r\nLevel1=Clear\r\n"), 0, 0644},
+        {"read_only", "[Clear]\r\nLevel1=Clear\r\n", 0, 0444},
+    };
+    return instance;
 }
-BENCHMARK(WriteAnEntry)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A folder holding the program's file of that kind and a per-user file.
+win32::SettingsPlaces prepare(const FileKind& kind) {
+    const QString program = folder().filePath(QString::fromLatin1(kind.name));
+    QDir().mkpath(program + "/config/zivo");
+    const QString beside = program + "/zivo.ini";
+    const QString perUser = program + "/config/zivo/zivo.ini";
+    ::chmod(QFile::encodeName(beside).constData(), 0644);
+    const int file =
+        ::open(QFile::encodeName(beside).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    (void)!::write(file, kind.text.data(), kind.text.size());
+    if (kind.hole > 0)
+        (void)!::ftruncate(file, off_t(kind.text.size()) + off_t(kind.hole));
+    ::close(file);
+    ::chmod(QFile::encodeName(beside).constData(), kind.mode);
+    QFile own(perUser);
+    own.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    own.write("[Clear]\r\nLevel2=Clear\r\n");
+    return {beside, perUser, true};
+}
+
+std::int64_t peakKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong();
+    return 0;
+}
+
+// The start-up's reading of the three certificates.
+void readCertificates(const win32::SettingsPlaces& places) {
+    const std::vector<std::string> values =
+        win32::ReadSettingsStrings("Clear", {"Level1", "Level2", "Level3"}, places);
+    benchmark::DoNotOptimize(values.data());
+}
+
+struct Measure {
+    double seconds = 0;
+    std::int64_t peakGrowthKilobytes = 0;
+};
+
+// Runs work in a child and returns its time and how much its peak memory grew.
+Measure inChild(const std::function<void()>& work) {
+    int answer[2];
+    if (pipe(answer) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::int64_t before = peakKilobytes();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        const Measure measure{elapsed.count(), peakKilobytes() - before};
+        (void)!::write(answer[1], &measure, sizeof measure);
+        _exit(0);
+    }
+    close(answer[1]);
+    Measure measure;
+    const bool read = ::read(answer[0], &measure, sizeof measure) == ssize_t(sizeof measure);
+    close(answer[0]);
+    waitpid(child, nullptr, 0);
+    return read ? measure : Measure{-1, -1};
+}
+
+void report(benchmark::State& state, const Measure& measure, std::int64_t& peak) {
+    if (measure.seconds < 0) {
+        state.SkipWithError("the child did not answer");
+        return;
+    }
+    state.SetIterationTime(measure.seconds);
+    peak = std::max(peak, measure.peakGrowthKilobytes);
+}
+
+void ReadAtStartUp(benchmark::State& state) {
+    const FileKind& kind = kinds()[std::size_t(state.range(0))];
+    state.SetLabel(kind.name);
+    const win32::SettingsPlaces places = prepare(kind);
+    std::int64_t peak = 0;
+    for (auto _ : state)
+        report(state, inChild([&] { readCertificates(places); }), peak);
+    state.counters["peak_MB"] = double(peak) / 1024.0;
+}
+BENCHMARK(ReadAtStartUp)->DenseRange(0, 7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The certificate of 中 after a perfect game, into a fresh copy of the files each time.
+void WriteAfterAPerfectGame(benchmark::State& state) {
+    const FileKind& kind = kinds()[std::size_t(state.range(0))];
+    state.SetLabel(kind.name);
+    std::int64_t peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const win32::SettingsPlaces places = prepare(kind);
+        state.ResumeTiming();
+        report(state,
+               inChild([&] { win32::WriteSettingsString("Clear", "Level2", "Clear", places); }),
+               peak);
+    }
+    state.counters["peak_MB"] = double(peak) / 1024.0;
+}
+BENCHMARK(WriteAfterAPerfectGame)
+    ->DenseRange(0, 7)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

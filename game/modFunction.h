@@ -65,7 +65,11 @@ std::int32_t Rate();
 void ShowRate();
 // The verdict into MessageText, and a perfect game's certificate.
 void GiveVerdict();
+
+// Certificates: the captions of the menu from the settings files, read once at the start, and
+// the certificate of GameLevel for a perfect game.
 void ReadCertificates();
+void AwardCertificate();
 
 // Places of the windows, measured from the primary screen's top-left corner.
 // The line-up's layout values from the figure's size and the present screen.

@@ -1,14 +1,11 @@
-// The content of a game: the line-up, the question, the answer check, the rate, the verdict and
-// the certificates.
+// The content of a game: the line-up, the question, the answer check, the rate and the verdict.
 
 #include "game/frmMain.h"
 #include "game/frmMaki.h"
-#include "game/frmMenu.h"
 #include "game/modFunction.h"
 
 #include "rgn/mod_RGN_UserFunction.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 
@@ -16,8 +13,6 @@
 
 namespace game {
 namespace {
-
-const QString CertificateSection = QStringLiteral("Clear");
 
 int bodyShape(int kind) {
     return kind / 3;
@@ -34,10 +29,6 @@ int countMatching(int questionKind) {
         count += matches ? 1 : 0;
     }
     return count;
-}
-
-int levelNumber() {
-    return GameLevel.toInt();
 }
 
 } // namespace
@@ -91,27 +82,8 @@ void ShowRate() {
 void GiveVerdict() {
     const std::int32_t rate = Rate();
     MessageText = VerdictText(rate);
-    if (rate != 10)
-        return;
-    const int level = levelNumber();
-    if (level < 0 || level >= Levels)
-        return;
-    // The caption follows the file: a certificate that will be gone at the next start is never
-    // shown as earned.
-    const win32::SettingsWrite write =
-        rgn::WriteIniString(CertificateSection, CertificateKey(level), QStringLiteral("Clear"));
-    if (write.stored)
-        forms::Load<frmMenu>().men[level]->setText(CertificateCaption(level, true));
-    TellAboutCertificateWrite(write);
-}
-
-void ReadCertificates() {
-    frmMenu& menu = forms::Load<frmMenu>();
-    for (int level = 0; level < Levels; ++level) {
-        const bool earned =
-            !rgn::ReadIniString(CertificateSection, CertificateKey(level)).isEmpty();
-        menu.men[level]->setText(CertificateCaption(level, earned));
-    }
+    if (rate == 10)
+        AwardCertificate();
 }
 
 } // namespace game

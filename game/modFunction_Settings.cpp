@@ -1,18 +1,23 @@
-// What the game tells the player about its settings file: a second game on the same file, and
-// a certificate that could not be kept where it belongs.
+// The game's settings file: the certificates read at the start and stored after a perfect
+// game, and what the player is told about it: a second game on the same file, and a
+// certificate that could not be kept where it belongs.
 
+#include "game/frmMenu.h"
 #include "game/modFunction.h"
 
 #include "rgn/mod_RGN_UserFunction.h"
 
 #include "platform/forms/Process.h"
 
+#include <QAction>
 #include <QDir>
 
 #include <cstdio>
 
 namespace game {
 namespace {
+
+const QString CertificateSection = QStringLiteral("Clear");
 
 QString shown(const QString& file) {
     return QDir::toNativeSeparators(file);
@@ -23,6 +28,9 @@ QString why(const win32::SettingsWrite::Refusal& refusal) {
     switch (refusal.error) {
     case win32::ProfileWriteError::FileNotReadable:
         text = QStringLiteral("読み取れないファイルです");
+        break;
+    case win32::ProfileWriteError::FileReadOnly:
+        text = QStringLiteral("読み取り専用のファイルです");
         break;
     case win32::ProfileWriteError::CannotReplaceFile:
         text = QStringLiteral("書き込めません");
@@ -44,20 +52,33 @@ void EnsureOnlyGame() {
         return;
     const QString process =
         lock.otherProcess > 0 ? QStringLiteral(" (process %1)").arg(lock.otherProcess) : QString();
-    std::fprintf(stderr, "zivo: another game is already running on this settings file%s; lock %s\n",
-                 qPrintable(process), qPrintable(shown(lock.lockFile)));
+    const QString machine = lock.otherMachine.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" on the machine ") + lock.otherMachine;
+    std::fprintf(stderr,
+                 "zivo: another game is already running on this settings file%s%s; lock %s\n",
+                 qPrintable(process), qPrintable(machine), qPrintable(shown(lock.lockFile)));
     std::fflush(stderr);
-    forms::MsgBox(QStringLiteral("ZIVO はもう起動しています。"));
+    if (lock.otherMachine.isEmpty()) {
+        forms::MsgBox(QStringLiteral("ZIVO はもう起動しています。"));
+    } else {
+        // Only that machine can tell whether its game still runs; the player can.
+        forms::MsgBox(QStringLiteral("ZIVO は別のコンピューター ") + lock.otherMachine +
+                      QStringLiteral(" で起動しています。\nそちらで終わっているなら、ファイル ") +
+                      shown(lock.lockFile) + QStringLiteral(" を削除してから起動してください。"));
+    }
     forms::End(1);
 }
 
 void TellAboutCertificateWrite(const win32::SettingsWrite& write) {
     if (write.stored) {
-        // A file beside the program that cannot be read is kept as it is; the player hears
-        // once per run where the certificates go instead.
+        // A file beside the program that cannot be read or was made read-only is kept as it
+        // is; the player hears once per run where the certificates go instead.
         static bool told = false;
         for (const win32::SettingsWrite::Refusal& refusal : write.refusals) {
-            if (refusal.error != win32::ProfileWriteError::FileNotReadable || told)
+            const bool kept = refusal.error == win32::ProfileWriteError::FileNotReadable ||
+                              refusal.error == win32::ProfileWriteError::FileReadOnly;
+            if (!kept || told)
                 continue;
             told = true;
             forms::MsgBox(QStringLiteral("設定ファイル ") + shown(refusal.file) +
@@ -71,6 +92,29 @@ void TellAboutCertificateWrite(const win32::SettingsWrite& write) {
     for (const win32::SettingsWrite::Refusal& refusal : write.refusals)
         text += QStringLiteral("\n") + shown(refusal.file) + QStringLiteral("：") + why(refusal);
     forms::MsgBox(text);
+}
+
+void ReadCertificates() {
+    QStringList keys;
+    for (int level = 0; level < Levels; ++level)
+        keys.append(CertificateKey(level));
+    const QStringList values = rgn::ReadIniStrings(CertificateSection, keys);
+    frmMenu& menu = forms::Load<frmMenu>();
+    for (int level = 0; level < Levels; ++level)
+        menu.men[level]->setText(CertificateCaption(level, !values[level].isEmpty()));
+}
+
+void AwardCertificate() {
+    const int level = GameLevel.toInt();
+    if (level < 0 || level >= Levels)
+        return;
+    // The caption follows the file: a certificate that will be gone at the next start is never
+    // shown as earned.
+    const win32::SettingsWrite write =
+        rgn::WriteIniString(CertificateSection, CertificateKey(level), QStringLiteral("Clear"));
+    if (write.stored)
+        forms::Load<frmMenu>().men[level]->setText(CertificateCaption(level, true));
+    TellAboutCertificateWrite(write);
 }
 
 } // namespace game

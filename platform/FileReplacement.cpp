@@ -1,19 +1,11 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/FileSystemCalls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-
-#include <filesystem>
-#include <system_error>
-
-#if defined(Q_OS_UNIX)
-#include <fcntl.h>
-#include <unistd.h>
-#elif defined(Q_OS_WIN)
-#include <io.h>
-#endif
 
 namespace win32 {
 namespace {
@@ -21,51 +13,22 @@ namespace {
 constexpr int randomDigits = 8;
 const QString temporarySuffix = QStringLiteral(".tmp");
 
-std::filesystem::path nativePath(const QString& path) {
-#if defined(Q_OS_WIN)
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 QString temporaryNameFor(const QString& fileName) {
     const quint32 number = QRandomGenerator::system()->generate();
     return fileName + QLatin1Char('.') +
            QStringLiteral("%1").arg(number, randomDigits, 16, QLatin1Char('0')) + temporarySuffix;
 }
 
-// Until this returns the bytes may still be only in the system's cache.
-bool flushToDisk(QFile& file) {
-    if (!file.flush())
-        return false;
-#if defined(Q_OS_UNIX)
-    return ::fsync(file.handle()) == 0;
-#elif defined(Q_OS_WIN)
-    return ::_commit(file.handle()) == 0;
-#else
-    return true;
-#endif
-}
-
-// A rename is kept by the disk only once the folder that holds the name is flushed; without it
-// a power cut can bring the old file back although the new one was reported stored.
-void flushFolder(const QString& folder) {
-#if defined(Q_OS_UNIX)
-    const int descriptor =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    ::fsync(descriptor);
-    ::close(descriptor);
-#else
-    Q_UNUSED(folder);
-#endif
-}
-
 } // namespace
 
 FileReplacement ReplaceFileContents(const QString& path, const QByteArray& bytes) {
+    return ReplaceFileContents(path, [&bytes](const auto& put, QString&) {
+        return put(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    });
+}
+
+FileReplacement ReplaceFileContents(const QString& path, const ContentWriter& write,
+                                    const ContentCheck& check) {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     QFile temporary;
@@ -73,36 +36,45 @@ FileReplacement ReplaceFileContents(const QString& path, const QByteArray& bytes
     // A name taken by someone else's file is tried again with another number.
     for (int attempt = 0; attempt < 8 && !created; ++attempt) {
         temporary.setFileName(QDir(folder).filePath(temporaryNameFor(info.fileName())));
-        created = temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        created = temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
         if (!created && !QFileInfo::exists(temporary.fileName()))
             break;
     }
     if (!created)
         return {false, temporary.errorString()};
 
-    const auto fail = [&temporary]() {
-        FileReplacement failure{false, temporary.errorString()};
+    FileSystemCalls& calls = CurrentFileSystemCalls();
+    QString reason;
+    const auto fail = [&temporary, &reason]() {
         temporary.close();
         temporary.remove();
-        return failure;
+        return FileReplacement{false, reason};
     };
     // The new file keeps the old one's permissions, so that a file someone shared or protected
     // stays so.
-    if (info.exists() && !temporary.setPermissions(QFile::permissions(path)))
+    if (info.exists() && !temporary.setPermissions(QFile::permissions(path))) {
+        reason = temporary.errorString();
         return fail();
-    if (temporary.write(bytes) != bytes.size() || !flushToDisk(temporary))
+    }
+    bool written = true;
+    const auto put = [&](std::string_view bytes) {
+        written = written && calls.write(temporary, bytes, reason);
+        return written;
+    };
+    if (!write(put, reason) || !written || !calls.flush(temporary, reason))
         return fail();
     temporary.close();
-    if (temporary.error() != QFileDevice::NoError)
+    if (temporary.error() != QFileDevice::NoError) {
+        reason = temporary.errorString();
         return fail();
-
-    std::error_code error;
-    std::filesystem::rename(nativePath(temporary.fileName()), nativePath(path), error);
-    if (error) {
-        temporary.remove();
-        return {false, QString::fromLocal8Bit(error.message())};
     }
-    flushFolder(folder);
+    if (check && !check(temporary.fileName(), reason))
+        return fail();
+    if (!calls.rename(temporary.fileName(), path, reason))
+        return fail();
+    // The new file is in place; a folder that cannot be flushed cannot undo that.
+    QString ignored;
+    calls.flushFolder(folder, ignored);
     return {true, {}};
 }
 
@@ -135,6 +107,10 @@ void RemoveLeftoverTemporaries(const QString& path) {
             !QFileInfo(folder.filePath(name)).isSymLink())
             QFile::remove(folder.filePath(name));
     }
+    // And the write lock of a writer that was killed while it held it.
+    const QFileInfo writeLock(folder.filePath(info.fileName() + QStringLiteral(".writing")));
+    if (writeLock.isFile() && !writeLock.isSymLink())
+        QFile::remove(writeLock.filePath());
 }
 
 } // namespace win32

@@ -1,7 +1,9 @@
 #include "platform/PrivateProfile.h"
 
 #include "platform/FileReplacement.h"
+#include "platform/ProfileFile.h"
 #include "platform/ProfileText.h"
+#include "platform/WriteLock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,15 +11,17 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace win32 {
 namespace {
 
-enum class Encoding { Bytes, Utf16LittleEndian, Utf16BigEndian };
+using Encoding = ProfileFileEncoding;
 
 Encoding encodingOf(const QByteArray& start) {
     if (start.startsWith("\xFF\xFE"))
@@ -58,54 +62,13 @@ DWORD copyToBuffer(std::string_view text, char* buffer, DWORD bufferSize) {
     return DWORD(length);
 }
 
-// Reads the file a block at a time, so that its size does not matter; only the longest line is
-// ever held whole. A CR LF pair is taken as two breaks around an empty line, which reads as
-// nothing.
 std::optional<std::string> findValueInFile(const QString& path, const char* section,
                                            const char* key) {
-    // Only regular files: opening a FIFO or a device could block or never end.
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const Encoding encoding = encodingOf(file.peek(2));
-    if (encoding != Encoding::Bytes) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return std::nullopt;
-        return profile::findValue(bytesFromUtf16(bytes, encoding), section, key);
-    }
-
     profile::ValueSearch search(section, key);
-    std::string pending; // the start of a line that the next block goes on with
-    std::array<char, 64 * 1024> block;
-    for (;;) {
-        const qint64 count = file.read(block.data(), qint64(block.size()));
-        if (count < 0)
-            return std::nullopt;
-        if (count == 0)
-            break;
-        const std::string_view data(block.data(), std::size_t(count));
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t lineBreak = data.find_first_of("\r\n", start);
-            if (lineBreak == std::string_view::npos) {
-                pending.append(data.substr(start));
-                break;
-            }
-            std::string_view line = data.substr(start, lineBreak - start);
-            if (!pending.empty()) {
-                pending.append(line);
-                line = pending;
-            }
-            if (!search.addLine(line))
-                return search.result();
-            pending.clear();
-            start = lineBreak + 1;
-        }
-    }
-    search.addLine(pending);
+    const ProfileFileScan scan = ScanProfileFile(
+        path, [&search](const ScannedLine& line) { return search.addLine(line.content); });
+    if (scan.state != ProfileFileState::Read)
+        return std::nullopt;
     return search.result();
 }
 
@@ -115,46 +78,72 @@ struct EditableFile {
     QString path; // where the new file goes: the file itself, or the target of a link to it
     bool exists = false;
     Encoding encoding = Encoding::Bytes;
-    std::string text;
+    std::unique_ptr<QFile> file; // open for reading, when it exists
 };
 
-EditableFile unreadable(const QString& reason) {
-    return {ProfileWriteError::FileNotReadable, reason, {}, false, Encoding::Bytes, {}};
+EditableFile refused(ProfileWriteError error, const QString& reason) {
+    EditableFile file;
+    file.error = error;
+    file.reason = reason;
+    return file;
 }
 
-EditableFile loadForEditing(const QString& path) {
+EditableFile unreadable(const QString& reason) {
+    return refused(ProfileWriteError::FileNotReadable, reason);
+}
+
+// The file as it is to be changed, open but not read yet.
+EditableFile openForEditing(const QString& path) {
     EditableFile file;
     file.path = path;
-    const QFileInfo info(path);
+    QFileInfo info(path);
     if (info.isSymLink()) {
         // Replacing the link would cut it; the file it names is the one to replace. A link
         // that names nothing is kept: someone made it, and where it should lead is theirs to say.
         file.path = info.canonicalFilePath();
         if (file.path.isEmpty())
             return unreadable(QStringLiteral("dangling symbolic link to ") + info.symLinkTarget());
+        info = QFileInfo(file.path);
     }
     if (!info.exists())
         return file;
     if (!info.isFile())
         return unreadable(info.isDir() ? QStringLiteral("a folder stands in its place")
                                        : QStringLiteral("not a regular file"));
-    QFile in(file.path);
-    if (!in.open(QIODevice::ReadOnly))
-        return unreadable(in.errorString());
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return unreadable(in.errorString());
+    // Someone made the file read-only: it is not replaced, although its folder would allow it.
+    // (The owner's bit counts for everyone, the administrator too.)
+    if (!info.permission(QFile::WriteOwner))
+        return refused(ProfileWriteError::FileReadOnly, QStringLiteral("read-only file"));
+    file.file = std::make_unique<QFile>(file.path);
+    if (!file.file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return unreadable(file.file->errorString());
     file.exists = true;
-    file.encoding = encodingOf(bytes);
-    if (file.encoding == Encoding::Bytes) {
-        file.text.assign(bytes.constData(), std::size_t(bytes.size()));
-        return file;
-    }
-    file.text = bytesFromUtf16(bytes, file.encoding);
-    // Halves of characters or an odd last byte would be lost by writing the text back.
-    if (utf16FromBytes(file.text, file.encoding) != bytes)
-        return unreadable(QStringLiteral("UTF-16 text that cannot be written back unchanged"));
+    file.encoding = encodingOf(file.file->peek(4));
     return file;
+}
+
+// The whole text of the file, for the edits that take it whole.
+std::optional<std::string> loadText(EditableFile& file, QString& reason) {
+    if (!file.exists)
+        return std::string();
+    if (!file.file->seek(0)) {
+        reason = file.file->errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.file->readAll();
+    if (file.file->error() != QFileDevice::NoError) {
+        reason = file.file->errorString();
+        return std::nullopt;
+    }
+    if (file.encoding == Encoding::Bytes)
+        return std::string(bytes.constData(), std::size_t(bytes.size()));
+    std::string text = bytesFromUtf16(bytes, file.encoding);
+    // Halves of characters or an odd last byte would be lost by writing the text back.
+    if (utf16FromBytes(text, file.encoding) != bytes) {
+        reason = QStringLiteral("UTF-16 text that cannot be written back unchanged");
+        return std::nullopt;
+    }
+    return text;
 }
 
 QByteArray encoded(const EditableFile& file, const std::string& text) {
@@ -163,7 +152,119 @@ QByteArray encoded(const EditableFile& file, const std::string& text) {
     return utf16FromBytes(text, file.encoding);
 }
 
+ProfileWrite replaced(const FileReplacement& replacement) {
+    if (!replacement.replaced)
+        return {ProfileWriteError::CannotReplaceFile, replacement.reason};
+    return {};
+}
+
+// Removing a key or a section: the game never does it, so the text is taken whole.
+ProfileWrite removeFromFile(EditableFile& file, const char* section, const char* key) {
+    QString reason;
+    const std::optional<std::string> text = loadText(file, reason);
+    if (!text)
+        return {ProfileWriteError::FileNotReadable, reason};
+    const std::string changed = key == nullptr ? profile::withoutSection(*text, section)
+                                               : profile::withoutKey(*text, section, key);
+    // Nothing to change: no rewrite, and no new file.
+    if (changed == *text)
+        return {};
+    return replaced(ReplaceFileContents(file.path, encoded(file, changed)));
+}
+
+// Whether the value of key in section of the file at path reads back as value.
+bool readsBack(const QString& path, const char* section, const char* key, const char* value,
+               QString& reason) {
+    if (findValueInFile(path, section, key) == std::optional<std::string>(value))
+        return true;
+    reason = QStringLiteral("the entry would not read back from this file");
+    return false;
+}
+
+// Copies the bytes of file from its offset begin to end (or to its end) to put.
+bool copyPart(QFile& file, std::uint64_t begin, std::optional<std::uint64_t> end,
+              const std::function<bool(std::string_view)>& put, QString& reason) {
+    if (!file.seek(qint64(begin))) {
+        reason = file.errorString();
+        return false;
+    }
+    std::vector<char> block(1024 * 1024);
+    std::uint64_t position = begin;
+    while (!end || position < *end) {
+        const std::uint64_t wanted =
+            end ? std::min<std::uint64_t>(block.size(), *end - position) : block.size();
+        const qint64 count = file.read(block.data(), qint64(wanted));
+        if (count < 0) {
+            reason = file.errorString();
+            return false;
+        }
+        if (count == 0)
+            break;
+        if (!put(std::string_view(block.data(), std::size_t(count))))
+            return false;
+        position += std::uint64_t(count);
+    }
+    return true;
+}
+
+// Stores a value in a file of 8-bit text without holding the file: one reading finds where the
+// change goes, and the new file is the old one copied around it.
+ProfileWrite storeInFile(EditableFile& file, const char* section, const char* key,
+                         const char* value) {
+    if (!file.exists)
+        return replaced(ReplaceFileContents(
+            file.path, encoded(file, profile::withValue({}, section, key, value))));
+    profile::EditPlanner planner(section, key);
+    const ProfileFileScan scan = ScanProfileFile(
+        *file.file,
+        [&planner](const ScannedLine& line) {
+            planner.addLine(line);
+            return true;
+        },
+        LongLines::Stop);
+    if (scan.state != ProfileFileState::Read)
+        return {ProfileWriteError::FileNotReadable, scan.reason};
+    // A line longer than any setting is no setting: most likely the zeros that a crash left at
+    // the end of a file. The file is kept as it is for whoever wants to look at it, rather than
+    // copied whole for every change.
+    if (scan.longLine)
+        return {ProfileWriteError::FileNotReadable,
+                QStringLiteral("a line longer than %1 bytes").arg(LineContentLimit)};
+    // A value that already reads back as given stays as it is written, blanks, quotes and all:
+    // the file is not touched.
+    if (planner.currentValue() == std::optional<std::string>(value))
+        return {};
+    const profile::TextEdit edit = planner.editFor(value, scan.size);
+    QFile& original = *file.file;
+    const auto write = [&](const std::function<bool(std::string_view)>& put, QString& reason) {
+        return copyPart(original, 0, edit.begin, put, reason) && put(edit.insert) &&
+               copyPart(original, edit.end, std::nullopt, put, reason);
+    };
+    // Never leave behind a file whose entry would not read back.
+    const auto check = [&](const QString& temporary, QString& reason) {
+        return readsBack(temporary, section, key, value, reason);
+    };
+    return replaced(ReplaceFileContents(file.path, write, check));
+}
+
 } // namespace
+
+ProfileRead ReadProfileStrings(const char* section, const std::vector<const char*>& keys,
+                               const QString& fileName) {
+    const std::vector<std::string_view> names(keys.begin(), keys.end());
+    profile::ValuesSearch search(section, names);
+    const ProfileFileScan scan = ScanProfileFile(
+        fileName, [&search](const ScannedLine& line) { return search.addLine(line.content); });
+    ProfileRead read;
+    read.state = scan.state;
+    read.reason = scan.reason;
+    read.values.resize(keys.size());
+    if (scan.state == ProfileFileState::Read) {
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            read.values[i] = search.results()[i].value_or(std::string());
+    }
+    return read;
+}
 
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                                char* buffer, DWORD bufferSize, const char* fileName) {
@@ -183,34 +284,31 @@ ProfileWrite WriteProfileString(const char* section, const char* key, const char
         return {ProfileWriteError::InvalidArguments, {}};
     if (key != nullptr && value != nullptr && !profile::canStore(section, key, value))
         return {ProfileWriteError::InvalidArguments, {}};
-    const EditableFile file = loadForEditing(fileName);
+    // Held while the file is read again, changed and replaced, so that a writer in another
+    // process cannot slip its own change in between and have it lost.
+    const QString linkTarget = QFileInfo(fileName).canonicalFilePath();
+    const WriteLock lock(linkTarget.isEmpty() ? fileName : linkTarget);
+    if (!lock.held())
+        return {ProfileWriteError::CannotReplaceFile, lock.reason()};
+    EditableFile file = openForEditing(fileName);
     if (file.error != ProfileWriteError::None)
         return {file.error, file.reason};
+    if (key == nullptr || value == nullptr)
+        return removeFromFile(file, section, key);
+    if (file.encoding == Encoding::Bytes)
+        return storeInFile(file, section, key, value);
 
-    std::string text;
-    if (key == nullptr) {
-        text = profile::withoutSection(file.text, section);
-    } else if (value == nullptr) {
-        text = profile::withoutKey(file.text, section, key);
-    } else {
-        // A value that already reads back as given stays as it is written, blanks, quotes and
-        // all: the file is not touched.
-        if (file.exists && profile::findValue(file.text, section, key) == std::string(value))
-            return {};
-        text = profile::withValue(file.text, section, key, value);
-        // Never leave behind a file whose entry would not read back.
-        if (profile::findValue(text, section, key) != std::string(value))
-            return {ProfileWriteError::FileNotReadable,
-                    QStringLiteral("the entry would not read back from this file")};
-    }
-
-    // Nothing to change (removing what is not there): no rewrite, and no new file.
-    if (text == file.text && (file.exists || value == nullptr || key == nullptr))
+    QString reason;
+    const std::optional<std::string> text = loadText(file, reason);
+    if (!text)
+        return {ProfileWriteError::FileNotReadable, reason};
+    if (profile::findValue(*text, section, key) == std::string(value))
         return {};
-    const FileReplacement replacement = ReplaceFileContents(file.path, encoded(file, text));
-    if (!replacement.replaced)
-        return {ProfileWriteError::CannotReplaceFile, replacement.reason};
-    return {};
+    const std::string changed = profile::withValue(*text, section, key, value);
+    if (profile::findValue(changed, section, key) != std::string(value))
+        return {ProfileWriteError::FileNotReadable,
+                QStringLiteral("the entry would not read back from this file")};
+    return replaced(ReplaceFileContents(file.path, encoded(file, changed)));
 }
 
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,

@@ -1,12 +1,17 @@
 #pragma once
 // The settings-file calls: a small reader and writer of Windows initialisation files
-// ("[section]" lines and "key=value" lines). The file is opened anew by every call; nothing
-// of it is kept in memory. Strings and the path are passed through as bytes; a file that
-// starts with a UTF-16 byte order mark is read and written in UTF-16.
+// ("[section]" lines and "key=value" lines). The file is opened anew by every call and read
+// a block at a time; nothing of it is kept in memory, and what is held does not grow with it
+// (see ProfileFile.h). Strings and the path are passed through as bytes; a file that starts
+// with a UTF-16 byte order mark is read and written in UTF-16.
 
+#include "platform/ProfileFile.h"
 #include "platform/Win32Types.h"
 
 #include <QString>
+
+#include <string>
+#include <vector>
 
 namespace win32 {
 
@@ -18,10 +23,22 @@ namespace win32 {
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
                                char* buffer, DWORD bufferSize, const char* fileName);
 
+struct ProfileRead {
+    ProfileFileState state = ProfileFileState::Missing;
+    QString reason; // when the file is there but cannot be read
+    // The values in the order of the keys; empty where the section or the key is missing.
+    std::vector<std::string> values;
+};
+
+// The values of some keys of one section, from one reading of the file.
+ProfileRead ReadProfileStrings(const char* section, const std::vector<const char*>& keys,
+                               const QString& fileName);
+
 // Stores value under key in section, creating the file, the section or the key as needed and
 // keeping every other line of the file as it was. A null value removes the key from the
 // section; a null key removes the whole section. The file is replaced atomically, never
-// rewritten in place. Returns non-zero on success; ProfileWrite below says why not.
+// rewritten in place, and replaced under a lock beside it (WriteLock.h) taken before it is read
+// for the change. Returns non-zero on success; ProfileWrite below says why not.
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName);
 
@@ -31,9 +48,12 @@ enum class ProfileWriteError {
     // (a line break in it, for one).
     InvalidArguments,
     // The file is there but is not one this reader can take apart and put back together
-    // without loss: unreadable, not a regular file, a dangling link, or UTF-16 that does not
-    // survive the round trip. It is left untouched.
+    // without loss: unreadable, not a regular file, a dangling link, UTF-16 without a byte
+    // order mark or that does not survive the round trip, or a line longer than any setting
+    // (the zeros a crash leaves). It is left untouched.
     FileNotReadable,
+    // The file was made read-only: it is not replaced, although its folder would allow it.
+    FileReadOnly,
     // The new file could not be put in place: a folder that refuses new files, a full disk.
     CannotReplaceFile,
 };

@@ -132,61 +132,6 @@ private:
     std::size_t position_ = 0;
 };
 
-// Where a write lands in the first section of a name.
-struct Placement {
-    bool sectionFound = false;
-    std::optional<Line> key; // the first line of the key
-    Line lastKeyLine;        // the last key line of the section, or its header when it has none
-};
-
-Placement place(std::string_view text, std::string_view section, std::string_view key) {
-    Placement placement;
-    LineScanner scanner(text);
-    Line line;
-    while (scanner.next(line)) {
-        if (line.kind == LineKind::Section) {
-            if (placement.sectionFound)
-                break;
-            if (sameName(line.name, section)) {
-                placement.sectionFound = true;
-                placement.lastKeyLine = line;
-            }
-        } else if (placement.sectionFound && line.kind == LineKind::Key) {
-            placement.lastKeyLine = line;
-            if (!placement.key && sameName(line.name, key))
-                placement.key = line;
-        }
-    }
-    return placement;
-}
-
-std::string_view lineBreakOf(std::string_view text) {
-    const std::size_t first = text.find_first_of("\r\n");
-    if (first == std::string_view::npos)
-        return "\r\n";
-    if (text[first] == '\n')
-        return "\n";
-    if (first + 1 < text.size() && text[first + 1] == '\n')
-        return "\r\n";
-    return "\r";
-}
-
-// Inserts whole lines at the start of a line (or at the end of the text), giving the last line
-// of the text its line break first when it has none.
-std::string insertedLines(std::string_view text, std::size_t position, std::string_view lines,
-                          std::string_view lineBreak) {
-    std::string result(text.substr(0, position));
-    if (position > 0 && !isLineBreak(text[position - 1]))
-        result.append(lineBreak);
-    result.append(lines);
-    // A lone CR followed by the LF that begins an empty line would read as one CR LF break and
-    // swallow that line.
-    if (lineBreak == "\r" && position < text.size() && text[position] == '\n')
-        result.push_back('\n');
-    result.append(text.substr(position));
-    return result;
-}
-
 // The value as it must stand in the file to read back as given: in double quotes when a reader
 // would otherwise take its surrounding blanks or an enclosing pair of quotes away.
 std::string storedForm(std::string_view value) {
@@ -211,10 +156,14 @@ bool canStore(std::string_view section, std::string_view key, std::string_view v
     return key.empty() || (key.front() != '[' && key.front() != ';');
 }
 
-ValueSearch::ValueSearch(std::string_view section, std::string_view key)
-    : section_(trimmed(section)), key_(trimmed(key)) {}
+ValuesSearch::ValuesSearch(std::string_view section, std::vector<std::string_view> keys)
+    : section_(trimmed(section)), keys_(std::move(keys)), missing_(keys_.size()),
+      results_(keys_.size()) {
+    for (std::string_view& key : keys_)
+        key = trimmed(key);
+}
 
-bool ValueSearch::addLine(std::string_view line) {
+bool ValuesSearch::addLine(std::string_view line) {
     if (done_)
         return false;
     if (firstLine_) {
@@ -226,11 +175,81 @@ bool ValueSearch::addLine(std::string_view line) {
         // Only the first section of the name counts.
         done_ = inSection_;
         inSection_ = sameName(meaning.name, section_);
-    } else if (inSection_ && meaning.kind == LineKind::Key && sameName(meaning.name, key_)) {
-        result_ = std::string(unquoted(meaning.value));
-        done_ = true;
+    } else if (inSection_ && meaning.kind == LineKind::Key) {
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            if (!results_[i] && sameName(meaning.name, keys_[i])) {
+                results_[i] = std::string(unquoted(meaning.value));
+                done_ = --missing_ == 0;
+            }
+        }
     }
     return !done_;
+}
+
+EditPlanner::EditPlanner(std::string_view section, std::string_view key)
+    : section_(trimmed(section)), key_(trimmed(key)) {}
+
+void EditPlanner::addLine(const TextLine& line) {
+    std::string_view content = line.content;
+    if (firstLine_) {
+        content = withoutByteOrderMark(content);
+        lineBreak_ = line.lineBreak.empty() ? "\r\n" : std::string(line.lineBreak);
+        firstLine_ = false;
+    }
+    lastLineBroken_ = !line.lineBreak.empty();
+    if (sectionFound_ && !sectionEnded_ && line.begin == insertAt_)
+        lfAtInsert_ = content.empty() && line.lineBreak == "\n";
+    if (sectionEnded_)
+        return;
+    const Meaning meaning = interpret(content);
+    const auto endOfLine = [&] {
+        insertAt_ = line.end + line.lineBreak.size();
+        breakBeforeInsert_ = !line.lineBreak.empty();
+        lfAtInsert_ = false;
+    };
+    if (meaning.kind == LineKind::Section) {
+        if (sectionFound_) {
+            sectionEnded_ = true;
+        } else if (sameName(meaning.name, section_)) {
+            sectionFound_ = true;
+            endOfLine();
+        }
+    } else if (sectionFound_ && meaning.kind == LineKind::Key) {
+        endOfLine();
+        if (!keyFound_ && sameName(meaning.name, key_)) {
+            keyFound_ = true;
+            valueBegin_ = line.begin + std::uint64_t(meaning.value.data() - line.content.data());
+            valueEnd_ = valueBegin_ + meaning.value.size();
+            value_ = std::string(unquoted(meaning.value));
+        }
+    }
+}
+
+std::optional<std::string> EditPlanner::currentValue() const {
+    if (!keyFound_)
+        return std::nullopt;
+    return value_;
+}
+
+TextEdit EditPlanner::editFor(std::string_view value, std::uint64_t textSize) const {
+    const std::string stored = storedForm(value);
+    if (keyFound_)
+        return {valueBegin_, valueEnd_, stored};
+
+    const std::string_view lineBreak = firstLine_ ? std::string_view("\r\n") : lineBreak_;
+    const std::uint64_t position = sectionFound_ ? insertAt_ : textSize;
+    const bool breakBefore = sectionFound_ ? breakBeforeInsert_ : lastLineBroken_;
+    std::string lines;
+    if (position > 0 && !breakBefore)
+        lines.append(lineBreak);
+    if (!sectionFound_)
+        lines.append("[").append(section_).append("]").append(lineBreak);
+    lines.append(key_).append("=").append(stored).append(lineBreak);
+    // A lone CR followed by the LF that begins an empty line would read as one CR LF break and
+    // swallow that line.
+    if (lineBreak == "\r" && sectionFound_ && lfAtInsert_)
+        lines.push_back('\n');
+    return {position, position, lines};
 }
 
 std::optional<std::string> findValue(std::string_view text, std::string_view section,
@@ -245,25 +264,17 @@ std::optional<std::string> findValue(std::string_view text, std::string_view sec
 
 std::string withValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value) {
-    section = trimmed(section);
-    key = trimmed(key);
-    const std::string stored = storedForm(value);
-    const Placement placement = place(text, section, key);
-    if (placement.key) {
-        std::string result(text.substr(0, placement.key->valueBegin));
-        result.append(stored);
-        result.append(text.substr(placement.key->valueEnd));
-        return result;
-    }
-
-    const std::string_view lineBreak = lineBreakOf(text);
-    std::string lines;
-    if (!placement.sectionFound) {
-        lines.append("[").append(section).append("]").append(lineBreak);
-    }
-    lines.append(key).append("=").append(stored).append(lineBreak);
-    const std::size_t position = placement.sectionFound ? placement.lastKeyLine.next : text.size();
-    return insertedLines(text, position, lines, lineBreak);
+    EditPlanner planner(section, key);
+    LineScanner scanner(text);
+    Line line;
+    while (scanner.next(line))
+        planner.addLine({text.substr(line.begin, line.end - line.begin), line.begin, line.end,
+                         text.substr(line.end, line.next - line.end)});
+    const TextEdit edit = planner.editFor(value, text.size());
+    std::string result(text.substr(0, std::size_t(edit.begin)));
+    result.append(edit.insert);
+    result.append(text.substr(std::size_t(edit.end)));
+    return result;
 }
 
 std::string withoutKey(std::string_view text, std::string_view section, std::string_view key) {

@@ -22,9 +22,11 @@
 //   start of the text is passed over, so that the first section is found behind it. (Files in
 //   UTF-16 are turned into bytes before they get here.)
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win32::profile {
 
@@ -33,26 +35,87 @@ namespace win32::profile {
 // and does not begin like a section or a comment line. Blanks around the names do not count.
 bool canStore(std::string_view section, std::string_view key, std::string_view value);
 
-// Looks for one value while the lines of a text are handed to it one by one, so that a file
-// can be searched without holding it whole.
-class ValueSearch {
+// Looks for the values of some keys of one section while the lines of a text are handed to it
+// one by one, so that a file can be searched once, without holding it whole.
+class ValuesSearch {
 public:
     // The names are not copied: they must outlive the search.
-    ValueSearch(std::string_view section, std::string_view key);
+    ValuesSearch(std::string_view section, std::vector<std::string_view> keys);
 
-    // The next line, without its line break. Returns false once the answer is known and the
+    // The next line, without its line break. Returns false once every answer is known and the
     // rest of the text does not matter.
     bool addLine(std::string_view line);
-    // The value found, or nothing when the section or the key is missing.
-    const std::optional<std::string>& result() const { return result_; }
+    // The values found, in the order of the keys; nothing where the section or the key is
+    // missing.
+    const std::vector<std::optional<std::string>>& results() const { return results_; }
+
+private:
+    std::string_view section_;
+    std::vector<std::string_view> keys_;
+    std::size_t missing_;
+    bool firstLine_ = true;
+    bool inSection_ = false;
+    bool done_ = false;
+    std::vector<std::optional<std::string>> results_;
+};
+
+// ValuesSearch for one key.
+class ValueSearch {
+public:
+    ValueSearch(std::string_view section, std::string_view key) : search_(section, {key}) {}
+    bool addLine(std::string_view line) { return search_.addLine(line); }
+    const std::optional<std::string>& result() const { return search_.results().front(); }
+
+private:
+    ValuesSearch search_;
+};
+
+// One line of a text as a reader that goes through it from the start meets it, with offsets
+// into the text, so that a text too large to hold can be edited by copying it around the change.
+struct TextLine {
+    // The line without its break, or as much of it as was kept (up to a NUL at least).
+    std::string_view content;
+    std::uint64_t begin = 0;    // offset of its first byte
+    std::uint64_t end = 0;      // offset of the end of its content, where its break starts
+    std::string_view lineBreak; // "\r\n", "\n", "\r", or nothing on a last line without one
+};
+
+// A change of a text: the bytes from begin to end give way to insert.
+struct TextEdit {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    std::string insert;
+};
+
+// Finds, while the lines of a text are handed to it, where storing a value under key in section
+// changes the text; the rules are those of withValue below.
+class EditPlanner {
+public:
+    // The names are not copied: they must outlive the planner.
+    EditPlanner(std::string_view section, std::string_view key);
+
+    void addLine(const TextLine& line);
+    // The value the key has now, as a reader gets it.
+    std::optional<std::string> currentValue() const;
+    // The change that stores value, once every line was added; textSize is the text's length.
+    // Expects canStore(section, key, value).
+    TextEdit editFor(std::string_view value, std::uint64_t textSize) const;
 
 private:
     std::string_view section_;
     std::string_view key_;
     bool firstLine_ = true;
-    bool inSection_ = false;
-    bool done_ = false;
-    std::optional<std::string> result_;
+    bool sectionFound_ = false;
+    bool sectionEnded_ = false;
+    std::string lineBreak_; // the text's first line break
+    bool keyFound_ = false;
+    std::uint64_t valueBegin_ = 0; // the key's value as stored, without surrounding blanks
+    std::uint64_t valueEnd_ = 0;
+    std::string value_;
+    std::uint64_t insertAt_ = 0;    // after the section's last key line, or its header
+    bool breakBeforeInsert_ = true; // whether a line break ends the text before insertAt_
+    bool lfAtInsert_ = false;       // whether the text goes on with a LF at insertAt_
+    bool lastLineBroken_ = true;    // whether the text's last line has a break
 };
 
 // The value stored under key in section, or nothing when the section or the key is missing.

@@ -1,11 +1,18 @@
 #include "platform/SettingsFiles.h"
 
+#include "platform/FileSystemCalls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstring>
+
+#if !defined(ZIVO_INSTALL_FULL_BINDIR)
+#define ZIVO_INSTALL_FULL_BINDIR ""
+#endif
 
 namespace win32 {
 namespace {
@@ -13,16 +20,25 @@ namespace {
 // The folder is named after the program, in lower case whatever the application's title.
 const QString perUserFolderName = QStringLiteral("zivo");
 
-// The value in one file, empty when it is missing.
-std::vector<char> valueIn(const QString& file, const char* section, const char* key,
-                          DWORD bufferSize) {
-    std::vector<char> buffer(bufferSize);
-    GetPrivateProfileStringA(section, key, nullptr, buffer.data(), bufferSize,
-                             QFile::encodeName(file).constData());
-    return buffer;
+// Whether a value is more than blanks.
+bool usable(const std::string& value) {
+    return value.find_first_not_of(" \t") != std::string::npos;
 }
 
 } // namespace
+
+bool IsSameFolder(const QString& folder, const QString& installFolder) {
+    if (folder.isEmpty() || installFolder.isEmpty())
+        return false;
+    const QString one = QFileInfo(folder).canonicalFilePath();
+    const QString other = QFileInfo(installFolder).canonicalFilePath();
+#if defined(Q_OS_WIN)
+    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseSensitive;
+#endif
+    return !one.isEmpty() && one.compare(other, sensitivity) == 0;
+}
 
 QString PerUserSettingsFile(const QString& besideProgram) {
     const QString configuration =
@@ -33,48 +49,91 @@ QString PerUserSettingsFile(const QString& besideProgram) {
         .filePath(perUserFolderName + QLatin1Char('/') + QFileInfo(besideProgram).fileName());
 }
 
+SettingsPlaces SettingsPlacesFor(const QString& besideProgram) {
+    const QString installFolder = QStringLiteral(ZIVO_INSTALL_FULL_BINDIR);
+    return {besideProgram, PerUserSettingsFile(besideProgram),
+            !IsSameFolder(QFileInfo(besideProgram).absolutePath(), installFolder)};
+}
+
+QString SettingsFileToWrite(const SettingsPlaces& places) {
+    if (places.writeBeside || places.perUser.isEmpty()) {
+        const QFileInfo file(places.besideProgram);
+        const bool replaceable = !file.exists() || (file.isFile() && file.isReadable() &&
+                                                    file.permission(QFile::WriteOwner));
+        if ((replaceable && QFileInfo(file.absolutePath()).isWritable()) ||
+            places.perUser.isEmpty())
+            return places.besideProgram;
+    }
+    return places.perUser;
+}
+
+std::vector<std::string> ReadSettingsStrings(const char* section,
+                                             const std::vector<const char*>& keys,
+                                             const SettingsPlaces& places) {
+    std::vector<std::string> values(keys.size());
+    std::vector<std::size_t> missing(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        missing[i] = i;
+    for (const QString& file : {places.besideProgram, places.perUser}) {
+        if (file.isEmpty() || missing.empty())
+            continue;
+        std::vector<const char*> wanted;
+        for (const std::size_t i : missing)
+            wanted.push_back(keys[i]);
+        const ProfileRead read = ReadProfileStrings(section, wanted, file);
+        std::vector<std::size_t> stillMissing;
+        for (std::size_t j = 0; j < missing.size(); ++j) {
+            if (usable(read.values[j]))
+                values[missing[j]] = read.values[j];
+            else
+                stillMissing.push_back(missing[j]);
+        }
+        missing = std::move(stillMissing);
+    }
+    return values;
+}
+
 DWORD GetSettingsStringA(const char* section, const char* key, const char* defaultValue,
                          char* buffer, DWORD bufferSize, const QString& besideProgram) {
-    if (section != nullptr && key != nullptr && buffer != nullptr && bufferSize > 0) {
-        const QString perUser = PerUserSettingsFile(besideProgram);
-        for (const QString& file : {besideProgram, perUser}) {
-            if (file.isEmpty())
-                continue;
-            const std::vector<char> found = valueIn(file, section, key, bufferSize);
-            const std::size_t length = std::strlen(found.data());
-            if (length > 0) {
-                std::memcpy(buffer, found.data(), length + 1);
-                return DWORD(length);
-            }
-        }
-    }
-    return GetPrivateProfileStringA(section, key, defaultValue, buffer, bufferSize,
-                                    QFile::encodeName(besideProgram).constData());
+    if (buffer == nullptr || bufferSize == 0)
+        return 0;
+    std::string value;
+    if (section != nullptr && key != nullptr)
+        value = ReadSettingsStrings(section, {key}, SettingsPlacesFor(besideProgram)).front();
+    if (value.empty() && defaultValue != nullptr)
+        value = defaultValue;
+    const std::size_t length = std::min<std::size_t>(value.size(), bufferSize - 1);
+    std::memcpy(buffer, value.data(), length);
+    buffer[length] = '\0';
+    return DWORD(length);
 }
 
 SettingsWrite WriteSettingsString(const char* section, const char* key, const char* value,
-                                  const QString& besideProgram) {
+                                  const SettingsPlaces& places) {
     SettingsWrite result;
-    const ProfileWrite beside = WriteProfileString(section, key, value, besideProgram);
-    if (beside.stored()) {
-        result.stored = true;
-        result.file = besideProgram;
-        return result;
+    if (places.writeBeside) {
+        const ProfileWrite beside = WriteProfileString(section, key, value, places.besideProgram);
+        if (beside.stored()) {
+            result.stored = true;
+            result.file = places.besideProgram;
+            return result;
+        }
+        result.refusals.push_back({places.besideProgram, beside.error, beside.reason});
+        if (beside.error == ProfileWriteError::InvalidArguments)
+            return result;
     }
-    result.refusals.push_back({besideProgram, beside.error, beside.reason});
-    if (beside.error == ProfileWriteError::InvalidArguments)
-        return result;
 
-    const QString perUser = PerUserSettingsFile(besideProgram);
+    const QString& perUser = places.perUser;
     if (perUser.isEmpty()) {
         result.refusals.push_back(
             {QStringLiteral("~/.config/") + perUserFolderName, ProfileWriteError::CannotReplaceFile,
              QStringLiteral("no configuration folder is known for this user")});
         return result;
     }
-    if (!QDir().mkpath(QFileInfo(perUser).absolutePath())) {
+    QString reason;
+    if (!MakeFolders(QFileInfo(perUser).absolutePath(), reason)) {
         result.refusals.push_back({perUser, ProfileWriteError::CannotReplaceFile,
-                                   QStringLiteral("its folder cannot be created")});
+                                   QStringLiteral("its folder cannot be created: ") + reason});
         return result;
     }
     const ProfileWrite own = WriteProfileString(section, key, value, perUser);
@@ -85,6 +144,11 @@ SettingsWrite WriteSettingsString(const char* section, const char* key, const ch
         result.refusals.push_back({perUser, own.error, own.reason});
     }
     return result;
+}
+
+SettingsWrite WriteSettingsString(const char* section, const char* key, const char* value,
+                                  const QString& besideProgram) {
+    return WriteSettingsString(section, key, value, SettingsPlacesFor(besideProgram));
 }
 
 } // namespace win32

@@ -1,7 +1,10 @@
 #pragma once
-// One game at a time per settings file. The lock lies beside the per-user settings file (or,
-// when that folder cannot be made, beside the program's); a game that was killed leaves a lock
-// that the next start recognises as stale and takes over.
+// One game at a time per settings file: the lock lies beside the file that the game will write
+// ("zivo.ini.lock"), so copies of the program with files of their own run side by side. It names
+// its owner: the process, the machine and the machine's boot. A lock whose owner is provably
+// gone (no such process on this machine, or one from an earlier boot) or that cannot be read at
+// all is taken over; one from another machine is honoured, since only that machine can tell
+// whether its game still runs.
 
 #include <QString>
 
@@ -9,7 +12,7 @@ namespace win32 {
 
 enum class SettingsLockState {
     Held,              // this process holds it
-    HeldByAnotherGame, // a running game holds it
+    HeldByAnotherGame, // a running game holds it, or one on another machine
     Unavailable,       // no folder takes a lock file; nothing could be stored there either
 };
 
@@ -17,15 +20,25 @@ struct SettingsLock {
     SettingsLockState state = SettingsLockState::Unavailable;
     QString lockFile;
     qint64 otherProcess = 0; // the process holding it, when known
+    QString otherMachine;    // the machine it names, when that is not this one
 };
 
-// Takes the lock for the settings file beside the program, for the rest of the process. While
-// it is held, temporary files that interrupted writes left beside either settings file are
-// removed. Taking it again in the same process reports it held.
+// Takes the lock for the settings of the program whose file beside it is besideProgram, for the
+// rest of the process. While it is held, temporary files that interrupted writes left beside
+// either settings file are removed. Taking it again in the same process reports it held.
 SettingsLock LockSettings(const QString& besideProgram);
+
+// Takes the lock of one settings file.
+SettingsLock LockSettingsFile(const QString& settingsFile);
 
 // Gives the lock back (End does as well; a process that is killed leaves it for the next game to
 // take over).
 void UnlockSettings();
+
+// What a lock file says of its owner, for the tests that plant locks.
+QByteArray LockFileContents(qint64 process, const QString& machine, const QString& boot);
+// This machine's name and the id of its present boot (empty where the system has none).
+QString ThisMachine();
+QString ThisBoot();
 
 } // namespace win32

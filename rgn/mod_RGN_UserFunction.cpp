@@ -12,6 +12,8 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace rgn {
 
@@ -88,6 +90,24 @@ QString ReadIniString(const QString& section, const QString& key) {
     if (nul < 0)
         return QString();
     return trimmedSpaces(QString::fromLocal8Bit(buffer.left(nul)));
+}
+
+QStringList ReadIniStrings(const QString& section, const QStringList& keys) {
+    // As ReadIniString takes a value: what fits a buffer of 511, without the spaces around it.
+    constexpr qsizetype longestValue = 510;
+    std::vector<QByteArray> keyBytes;
+    std::vector<const char*> keyNames;
+    for (const QString& key : keys)
+        keyBytes.push_back(bytesOf(key));
+    for (const QByteArray& key : keyBytes)
+        keyNames.push_back(key.constData());
+    const std::vector<std::string> values = ReadSettingsStrings(
+        bytesOf(section).constData(), keyNames, SettingsPlacesFor(settingsFile()));
+    QStringList texts;
+    for (const std::string& value : values)
+        texts.append(trimmedSpaces(QString::fromLocal8Bit(
+            QByteArray(value.data(), qsizetype(value.size())).left(longestValue))));
+    return texts;
 }
 
 SettingsWrite WriteIniString(const QString& section, const QString& key, const QString& value) {

@@ -9,6 +9,7 @@
 #include "platform/forms/Form.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,8 @@ std::int32_t TwipsToPixelsY(double twips);
 std::int32_t RoundTwips(double twips);
 void WaitMs(double milliseconds);
 QString ReadIniString(const QString& section, const QString& key);
+// ReadIniString of each key, from one reading of each settings file.
+QStringList ReadIniStrings(const QString& section, const QStringList& keys);
 // Says where the value went, or which files refused it and why.
 win32::SettingsWrite WriteIniString(const QString& section, const QString& key,
                                     const QString& value);

@@ -36,6 +36,16 @@ QString menuCaption(int level) {
     return forms::Load<game::frmMenu>().men[level]->text();
 }
 
+// The menu's captions by level, not earned and earned.
+QString caption(int level, bool earned) {
+    static const QString captions[3][2] = {
+        {QStringLiteral("下級免許未修得"), QStringLiteral("下級免許皆伝")},
+        {QStringLiteral("中級免許未修得"), QStringLiteral("中級免許皆伝")},
+        {QStringLiteral("上級免許未修得"), QStringLiteral("上級免許皆伝")},
+    };
+    return captions[level][earned ? 1 : 0];
+}
+
 // A per-user configuration folder of the test's own.
 class Certificates : public testing::Test {
 protected:
@@ -67,13 +77,14 @@ protected:
 
 TEST_F(Certificates, EitherFileEarnsTheCertificateAtTheStart) {
     GameHarness harness;
-    harness.writeSettings("[Clear]\r\nLevel1=Clear\r\nLevel2=\r\n");
-    writePerUser("[Clear]\r\nLevel2=  \r\nLevel3=x\r\n");
+    // A blank beside the program, quoted or not, lets the per-user file count.
+    harness.writeSettings("[Clear]\r\nLevel1=Clear\r\nLevel2=\" \"\r\nLevel3=\r\n");
+    writePerUser("[Clear]\r\nLevel1=  \r\nLevel2=Clear\r\nLevel3=x\r\n");
     harness.level.reset();
     harness.startUp();
-    EXPECT_EQ(menuCaption(0), game::CertificateCaption(0, true));
-    EXPECT_EQ(menuCaption(1), game::CertificateCaption(1, false));
-    EXPECT_EQ(menuCaption(2), game::CertificateCaption(2, true));
+    EXPECT_EQ(menuCaption(0), caption(0, true));
+    EXPECT_EQ(menuCaption(1), caption(1, true));
+    EXPECT_EQ(menuCaption(2), caption(2, true));
 }
 
 TEST_F(Certificates, ACertificateThatCannotBeStoredIsToldAndNotShownAsEarned) {
@@ -87,7 +98,7 @@ TEST_F(Certificates, ACertificateThatCannotBeStoredIsToldAndNotShownAsEarned) {
     harness.playGames();
 
     EXPECT_EQ(game::RightAnswers, 10);
-    EXPECT_EQ(menuCaption(1), game::CertificateCaption(1, false));
+    EXPECT_EQ(menuCaption(1), caption(1, false));
     ASSERT_EQ(messageBoxes.texts.size(), 1);
     const QString& text = messageBoxes.texts.front();
     EXPECT_TRUE(text.startsWith(QStringLiteral("免許を記録できませんでした。")))
@@ -110,7 +121,7 @@ TEST_F(Certificates, AFileThatCannotBeReadIsKeptAndThePlayerIsToldOnceWhereTheyG
     harness.playGames();
 
     EXPECT_EQ(harness.gamesStarted(), 2);
-    EXPECT_EQ(menuCaption(2), game::CertificateCaption(2, true));
+    EXPECT_EQ(menuCaption(2), caption(2, true));
     EXPECT_EQ(harness.readSettings(), unreadable);
     EXPECT_EQ(readPerUser(), QByteArray("[Clear]\r\nLevel3=Clear\r\n"));
     ASSERT_EQ(messageBoxes.texts.size(), 1) << messageBoxes.texts.join("\n").toStdString();
@@ -163,11 +174,37 @@ TEST_F(Certificates, ASecondGameOnTheSameSettingsEndsWithStatusOne) {
     EXPECT_EXIT(
         secondGame(), testing::ExitedWithCode(1),
         "^zivo: another game is already running on this settings file \\(process [0-9]+\\); "
-        "lock [^\n]*zivo/[^\n]*\\.ini\\.lock\n"
+        "lock [^\n]*\\.ini\\.lock\n"
         "message box: ZIVO はもう起動しています。\n"
         "end 1 with 0 windows\n$");
     kill(firstGame, SIGKILL);
     waitpid(firstGame, nullptr, 0);
+}
+
+// A lock from another machine (a settings folder shared over the network, or carried over on
+// a stick) is honoured, and the box says which file to remove once that game is over.
+TEST_F(Certificates, ALockFromAnotherMachineIsHonouredAndNamed) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    GameHarness harness;
+    const QString lockFile = harness.settingsPath() + ".lock";
+    QFile lock(lockFile);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(win32::LockFileContents(4242, "elsewhere.example", "a-boot"));
+    lock.close();
+    const auto secondGame = [] {
+        forms::SetEndHandler([](int status) {
+            std::fprintf(stderr, "end %d\n", status);
+            std::fflush(stderr);
+        });
+        game::Main();
+    };
+    EXPECT_EXIT(secondGame(), testing::ExitedWithCode(1),
+                "on the machine elsewhere\\.example; lock [^\n]*\\.ini\\.lock\n"
+                "message box: ZIVO は別のコンピューター elsewhere\\.example で起動しています。\n"
+                "そちらで終わっているなら、ファイル [^\n]*\\.ini\\.lock "
+                "を削除してから起動してください。\n"
+                "end 1\n$");
+    EXPECT_TRUE(QFile::exists(lockFile));
 }
 
 TEST_F(Certificates, ALockOfAKilledGameIsTakenOverButNotOneOfAGameThatRunsLong) {

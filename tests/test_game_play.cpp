@@ -32,6 +32,16 @@ QString menuCaption(int level) {
     return forms::Load<game::frmMenu>().men[level]->text();
 }
 
+// The menu's captions by level, not earned and earned.
+QString caption(int level, bool earned) {
+    static const QString captions[3][2] = {
+        {QStringLiteral("下級免許未修得"), QStringLiteral("下級免許皆伝")},
+        {QStringLiteral("中級免許未修得"), QStringLiteral("中級免許皆伝")},
+        {QStringLiteral("上級免許未修得"), QStringLiteral("上級免許皆伝")},
+    };
+    return captions[level][earned ? 1 : 0];
+}
+
 class PerfectGame : public testing::TestWithParam<int> {};
 
 TEST_P(PerfectGame, EarnsTheLevelsCertificate) {
@@ -46,10 +56,10 @@ TEST_P(PerfectGame, EarnsTheLevelsCertificate) {
     EXPECT_EQ(game::MessageText, QStringLiteral("おめでとう｡免許皆伝でござる｡"));
     EXPECT_TRUE(labelSeen(harness, QStringLiteral(" 正解率： 10割")));
     EXPECT_TRUE(labelSeen(harness, QStringLiteral("  正解　")));
-    EXPECT_EQ(menuCaption(level), game::CertificateCaption(level, true));
+    EXPECT_EQ(menuCaption(level), caption(level, true));
     for (int other = 0; other < 3; ++other) {
         if (other != level) {
-            EXPECT_EQ(menuCaption(other), game::CertificateCaption(other, false));
+            EXPECT_EQ(menuCaption(other), caption(other, false));
         }
     }
     const QByteArray expected = "[Clear]\r\nLevel" + QByteArray::number(level + 1) + "=Clear\r\n";
@@ -183,7 +193,7 @@ TEST_P(CertificatesAtStartUp, ComeFromTheSettingsFile) {
         harness.writeSettings(row.content);
     harness.startUp();
     for (int level = 0; level < 3; ++level)
-        EXPECT_EQ(menuCaption(level), game::CertificateCaption(level, row.earned[level])) << level;
+        EXPECT_EQ(menuCaption(level), caption(level, row.earned[level])) << level;
     EXPECT_EQ(game::GameState, game::states::Minit);
 }
 

@@ -431,7 +431,13 @@ std::string utf16(const std::string& ascii, bool bigEndian = false) {
 }
 
 const std::string zeros(4096, '\0');
-const std::string padding(2 * 1024 * 1024, ';');
+// Two mebibytes of comment lines.
+const std::string padding = [] {
+    std::string lines;
+    while (lines.size() < 2 * 1024 * 1024)
+        lines += std::string(62, ';') + "\r\n";
+    return lines;
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileUnusualFile,
@@ -462,9 +468,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xC3\x28\xA0\xA1\xE2\x28\xA1\xF0\x28\x8C\xBC\xFE\xFF[\xFF]\r\n"
                     "Level1\xC0=x\r\n\xED\xA0\x80",
                     "d", WriteOutcome::Stored, std::nullopt},
-        UnusualCase{"VeryLongLine", std::string(900 * 1024, 'A'), "d", WriteOutcome::Stored,
+        // A line longer than any setting is kept as it is, with its file.
+        UnusualCase{"VeryLongLine", std::string(900 * 1024, 'A'), "d", WriteOutcome::Refused,
                     std::nullopt},
-        UnusualCase{"OnlyBrackets", std::string(100 * 1024, '['), "d", WriteOutcome::Stored,
+        UnusualCase{"OnlyBrackets", std::string(100 * 1024, '['), "d", WriteOutcome::Refused,
                     std::nullopt},
         UnusualCase{"OnlyBreaksAndEquals", "\r\r\n\n=\r==\n[\r]\n[=]=", "d", WriteOutcome::Stored,
                     std::nullopt}),
@@ -608,7 +615,12 @@ TEST_F(ProfileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
                 ASSERT_TRUE(end.exited) << "the child died of signal " << end.signal;
                 ASSERT_NE(end.code, childSituationNotReached);
                 EXPECT_EQ(end.code, 0) << "the write reported success";
-                EXPECT_EQ(folderEntries(), entriesBefore) << "a temporary file was left";
+                // A writer killed in the round before may have left its write lock, which
+                // this one takes and removes; nothing may be added.
+                QStringList added = folderEntries();
+                for (const QString& entry : entriesBefore)
+                    added.removeAll(entry);
+                EXPECT_EQ(added, QStringList{}) << "a temporary file was left";
             } else {
                 ASSERT_FALSE(end.exited) << "the child was not interrupted, exit code " << end.code;
                 EXPECT_EQ(end.signal, SIGXFSZ);

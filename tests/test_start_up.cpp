@@ -177,18 +177,23 @@ TEST(FontCheck, WithoutAJapaneseFontTheProgramNamesThePackage) {
     EXPECT_EQ(errors.find(warning, at + 1), std::string::npos) << "said once: " << errors;
 }
 
-// A game started offscreen with its own settings folder, once it holds its settings lock: by then
-// it handles requests to end.
+// A copy of the game in a folder of its own (so that its settings file and lock are its own),
+// started offscreen, once it holds its settings lock: by then it handles requests to end.
 class RunningGame {
 public:
-    explicit RunningGame(std::function<void()> beforeStart = {}) {
+    explicit RunningGame(std::function<void()> beforeStart = {},
+                         std::function<void(const QString& folder)> prepare = {}) {
         QProcessEnvironment environment = WithoutDisplay();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.filePath("config"));
         program_.setProcessEnvironment(environment);
         if (beforeStart)
             program_.setChildProcessModifier(beforeStart);
-        program_.start(QStringLiteral(ZIVO_EXECUTABLE), QStringList());
+        const QString copy = config_.filePath("zivo");
+        QFile::copy(QStringLiteral(ZIVO_EXECUTABLE), copy);
+        if (prepare)
+            prepare(config_.path());
+        program_.start(copy, QStringList());
         const QDeadlineTimer deadline(30000);
         while (!HoldsLock() && program_.state() != QProcess::NotRunning && !deadline.hasExpired())
             QThread::msleep(5);
@@ -198,7 +203,7 @@ public:
         program_.waitForFinished(30000);
     }
 
-    bool HoldsLock() const { return QFileInfo::exists(config_.filePath("zivo/zivo.ini.lock")); }
+    bool HoldsLock() const { return QFileInfo::exists(config_.filePath("zivo.ini.lock")); }
     void Signal(int signal) { ::kill(pid_t(program_.processId()), signal); }
     QProcess& Program() { return program_; }
 
@@ -219,6 +224,23 @@ TEST_P(TerminationRequest, EndsTheGameAndGivesBackTheLock) {
     EXPECT_EQ(game.Program().exitStatus(), QProcess::NormalExit)
         << game.Program().readAllStandardError().toStdString();
     EXPECT_EQ(game.Program().exitCode(), 128 + GetParam());
+    EXPECT_FALSE(game.HoldsLock());
+}
+
+// A settings file beside the game far too large to read in the test's time (a terabyte of
+// holes): asked to end while it reads it, the game ends there and then.
+TEST(TerminationRequest, EndsTheGameWhileItReadsAHugeSettingsFile) {
+    bool made = false;
+    RunningGame game({}, [&made](const QString& folder) {
+        QFile settings(folder + "/zivo.ini");
+        made = settings.open(QIODevice::WriteOnly) && settings.resize(qint64(1) << 40);
+    });
+    if (!made)
+        GTEST_SKIP() << "this file system takes no sparse file of a terabyte";
+    ASSERT_TRUE(game.HoldsLock()) << game.Program().readAllStandardError().toStdString();
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.Program().waitForFinished(30000)) << "the game went on reading";
+    EXPECT_EQ(game.Program().exitCode(), 128 + SIGTERM);
     EXPECT_FALSE(game.HoldsLock());
 }
 

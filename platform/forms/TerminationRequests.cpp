@@ -2,6 +2,8 @@
 
 #include "platform/forms/Process.h"
 
+#include "platform/ReadInterruption.h"
+
 #include <QCoreApplication>
 
 #if defined(Q_OS_UNIX)
@@ -53,6 +55,9 @@ void EndOnTerminationRequests() {
         if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
             sigaction(signal, &action, nullptr);
     }
+    // Between the blocks of a long read of a file, where the event loop does not run, a request
+    // that came meanwhile is acted on as well (the socket does not block).
+    win32::SetReadInterruptionCheck(endOnRequest);
 }
 
 #else

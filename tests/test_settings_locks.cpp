@@ -1,0 +1,167 @@
+// The one-game lock of a settings file: which locks a starting game takes over and which it
+// honours, and which games share a lock at all.
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestFiles.h"
+
+#include "platform/SettingsLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#if defined(__linux__)
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using win32::SettingsLockState;
+
+// A child that takes the lock of the program's settings and waits; its id once it holds it.
+pid_t childHoldingTheLock(const QString& besideProgram) {
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const char answer =
+            win32::LockSettings(besideProgram).state == SettingsLockState::Held ? 'y' : 'n';
+        (void)!write(ready[1], &answer, 1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char answer = 0;
+    const bool locked = read(ready[0], &answer, 1) == 1 && answer == 'y';
+    close(ready[0]);
+    if (!locked && child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+void endChild(pid_t child) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+// The id of a process that has ended.
+qint64 goneProcess() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+class SettingsLocks : public testing::Test {
+protected:
+    SettingsLocks() : configHome_(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(base_.filePath("config")));
+        QDir().mkpath(base_.filePath("program"));
+    }
+    ~SettingsLocks() override {
+        win32::UnlockSettings();
+        qputenv("XDG_CONFIG_HOME", configHome_);
+    }
+    QString beside() const { return base_.filePath("program/zivo.ini"); }
+
+    QByteArray configHome_;
+    QTemporaryDir base_;
+};
+
+TEST_F(SettingsLocks, OnlyALockWhoseOwnerMayLiveIsHonoured) {
+    const pid_t liveGame = fork();
+    if (liveGame == 0) {
+        for (;;)
+            pause();
+    }
+    const QString here = win32::ThisMachine();
+    const QString boot = win32::ThisBoot();
+    struct Row {
+        const char* name;
+        QByteArray contents;
+        SettingsLockState state;
+        qint64 owner;
+        QString machine;
+    };
+    const Row rows[] = {
+        {"empty", "", SettingsLockState::Held, 0, {}},
+        {"unparsable", "not a lock\x01\xFF", SettingsLockState::Held, 0, {}},
+        {"no number", win32::LockFileContents(0, here, boot), SettingsLockState::Held, 0, {}},
+        {"dead owner here",
+         win32::LockFileContents(goneProcess(), here, boot),
+         SettingsLockState::Held,
+         0,
+         {}},
+        // Process 1 lives, but not the one of another boot that had that number.
+        {"another boot",
+         win32::LockFileContents(1, here, "another-boot"),
+         SettingsLockState::Held,
+         0,
+         {}},
+        {"another machine",
+         win32::LockFileContents(goneProcess(), "elsewhere.example", "another-boot"),
+         SettingsLockState::HeldByAnotherGame, 0, "elsewhere.example"},
+        {"live owner",
+         win32::LockFileContents(liveGame, here, boot),
+         SettingsLockState::HeldByAnotherGame,
+         liveGame,
+         {}},
+    };
+    const QString lockFile = beside() + ".lock";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing_support::PutFile(lockFile, row.contents.toStdString());
+        const win32::SettingsLock lock = win32::LockSettings(beside());
+        EXPECT_EQ(lock.state, row.state);
+        EXPECT_EQ(lock.lockFile, lockFile);
+        if (row.state == SettingsLockState::Held) {
+            EXPECT_EQ(testing_support::FileBytes(lockFile),
+                      win32::LockFileContents(getpid(), here, boot).toStdString());
+            win32::UnlockSettings();
+            EXPECT_FALSE(QFile::exists(lockFile)) << "the lock was not given back";
+        } else {
+            if (row.owner != 0) {
+                EXPECT_EQ(lock.otherProcess, row.owner);
+            }
+            EXPECT_EQ(lock.otherMachine, row.machine);
+            EXPECT_EQ(testing_support::FileBytes(lockFile), row.contents.toStdString())
+                << "a lock that is honoured is left as it is";
+        }
+    }
+    endChild(liveGame);
+}
+
+// The lock lies beside the file the game writes: copies with their own files share no lock,
+// however they share the per-user folder, and games of one copy share it whatever their
+// per-user folders.
+TEST_F(SettingsLocks, GamesShareALockExactlyWhenTheyWriteOneFile) {
+    const QString otherCopy = base_.filePath("other/zivo.ini");
+    QDir().mkpath(base_.filePath("other"));
+    const pid_t firstGame = childHoldingTheLock(beside());
+    ASSERT_GT(firstGame, 0);
+
+    EXPECT_EQ(win32::LockSettings(otherCopy).state, SettingsLockState::Held);
+    win32::UnlockSettings();
+
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(base_.filePath("config-of-another-user")));
+    const win32::SettingsLock second = win32::LockSettings(beside());
+    EXPECT_EQ(second.state, SettingsLockState::HeldByAnotherGame);
+    EXPECT_EQ(second.otherProcess, qint64(firstGame));
+    endChild(firstGame);
+
+    // Killed, it could not give the lock back; the next game takes it over.
+    EXPECT_EQ(win32::LockSettings(beside()).state, SettingsLockState::Held);
+}
+
+} // namespace
+
+#endif
