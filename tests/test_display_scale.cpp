@@ -1,6 +1,6 @@
-// The program on screens of other scales: 120 DPI (12 twips per pixel), and device pixel ratios
-// whole and fractional, where pictures are drawn nearest-neighbour: each device pixel shows the
-// picture pixel under its centre.
+// The program on screens of other scales: DPI settings from 96 to 240 (the ratio follows them, at
+// 15 twips per pixel), and device pixel ratios whole and fractional, where pictures are drawn
+// nearest-neighbour: each device pixel shows the picture pixel under its centre.
 
 #include "tests/support/QtPrinters.h"
 
@@ -31,11 +31,10 @@ struct Scale {
 Scale expectedScale() {
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         return {qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(), 15.0f};
-    const int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
-    if (dpi == 192)
-        return {2.0, 15.0f};
-    if (dpi == 120)
-        return {1.0, 12.0f};
+    // A DPI setting gives the ratio of that many dots per inch over 96, and the logical DPI
+    // stays 96: 15 twips per pixel at every setting.
+    if (qEnvironmentVariableIsSet("QT_FONT_DPI"))
+        return {qEnvironmentVariableIntValue("QT_FONT_DPI") / 96.0, 15.0f};
     return {1.0, 15.0f};
 }
 
