@@ -14,6 +14,8 @@
 
 #include "rgn/mod_RGN_Data.h"
 
+#include "platform/DevicePixels.h"
+
 #include <QColor>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -634,5 +637,137 @@ TEST_F(RealXServer, UnderIceWMWindowsStandOnTheTaskbarAndStayOutOfIt) {
         << "the line-up does not stand on the taskbar's top edge";
     expectOutOfTaskbar(*stage, "stage");
 }
+
+// The tests below arrange the desktop before the game starts: monitors, docks, the DPI setting.
+class RealDesktop : public RealXServer {
+protected:
+    void RunX(const std::vector<std::string>& arguments) {
+        ASSERT_TRUE(
+            RunToEnd(arguments, {"DISPLAY=" + server_.Display()}, work_ / "x-tools.log", 20s))
+            << arguments.front() << " failed; see " << (work_ / "x-tools.log");
+    }
+
+    // A dock window along the bottom edge of the desktop over `span`, reserving `height` rows
+    // from the desktop's bottom edge.
+    xcb_window_t MapDock(const QRect& geometry, int height) {
+        xcb_connection_t* connection = x_->Raw();
+        const xcb_window_t dock = xcb_generate_id(connection);
+        const std::uint32_t values[] = {0x404040};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, dock, x_->Root(),
+                          std::int16_t(geometry.x()), std::int16_t(geometry.y()),
+                          std::uint16_t(geometry.width()), std::uint16_t(geometry.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,
+                          values);
+        const xcb_atom_t type = x_->Atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, dock,
+                            x_->Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
+        SetBottomStrut(dock, height, geometry.left(), geometry.right());
+        xcb_map_window(connection, dock);
+        xcb_flush(connection);
+        return dock;
+    }
+
+    void SetBottomStrut(xcb_window_t dock, int height, int first, int last) {
+        const std::uint32_t strut[12] = {0,
+                                         0,
+                                         0,
+                                         std::uint32_t(height),
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         std::uint32_t(first),
+                                         std::uint32_t(last)};
+        xcb_change_property(x_->Raw(), XCB_PROP_MODE_REPLACE, dock,
+                            x_->Atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+        xcb_flush(x_->Raw());
+    }
+
+    std::optional<WindowInfo> Figure() {
+        return GameWindow([](const WindowInfo& w) { return w.geometry.size() == FigureSize; });
+    }
+};
+
+// Two monitors, the primary one on the right, shorter and lower, with a dock along its bottom
+// edge; the toolkit's available geometry is the whole monitor here. The figure stands on the
+// dock, and follows it when the dock grows.
+TEST_F(RealDesktop, OnTwoMonitorsTheGameStandsOnThePrimaryMonitorsDockAndFollowsIt) {
+    RunX({"xrandr", "--setmonitor", "side", "640/169x800/212+0+0", "none"});
+    RunX({"xrandr", "--setmonitor", "main", "640/169x600/159+640+100", "screen"});
+    RunX({"xrandr", "--output", "screen", "--primary"});
+    if (HasFatalFailure())
+        return;
+    // The dock's strut counts from the desktop's bottom edge, 100 rows below the monitor's.
+    const xcb_window_t dock = MapDock(QRect(640, 670, 640, 30), 130);
+    StartGame();
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    const QRect primary(640, 100, 640, 600);
+    const auto figureOn = [&](int bottom) {
+        return QRect(QPoint(primary.left() + (primary.width() - FigureSize.width()) / 2,
+                            bottom - FigureSize.height() + 1),
+                     FigureSize);
+    };
+    EXPECT_EQ(windows.figure.geometry, figureOn(670));
+    EXPECT_EQ(windows.panel.geometry.bottom() + 1, 670 - CountdownHeight - FigureSize.height());
+    EXPECT_EQ(windows.balloon.geometry.bottomLeft() + QPoint(0, 1),
+              windows.figure.geometry.topRight() + QPoint(1, 0));
+
+    SetBottomStrut(dock, 160, 640, 1279);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::optional<WindowInfo> figure = Figure();
+            return figure && figure->geometry == figureOn(640);
+        },
+        20s))
+        << "the figure did not follow the dock's new edge";
+}
+
+// The balloon at fractional ratios, in the first screenshot that shows it: every outline pixel,
+// mapped by the rule of its shape, is black. Its frame used to come 10 to 15 ms after the
+// balloon, with white gaps in it.
+class BalloonAtRatio : public RealDesktop, public testing::WithParamInterface<double> {};
+
+TEST_P(BalloonAtRatio, ItsOutlineIsBlackInTheFirstFrameThatShowsIt) {
+    FillStores();
+    const double ratio = GetParam();
+    std::ostringstream factor;
+    factor << ratio;
+    RunX({"xsetroot", "-solid", "#d0d0d0"});
+    if (HasFatalFailure())
+        return;
+    StartGame({"QT_SCALE_FACTOR=" + factor.str()});
+    std::optional<WindowInfo> balloon;
+    QImage screen;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            balloon = GameWindow([](const WindowInfo& w) { return w.name == BalloonTitle; });
+            return balloon && !(screen = x_->Screenshot()).isNull();
+        },
+        60s))
+        << "no balloon appeared";
+    const int width = int(std::lround(balloon->geometry.width() / ratio));
+    int notBlack = 0;
+    int outlinePixels = 0;
+    for (const QRect& rect : win32::DeviceRegion(BalloonOutline(width), ratio))
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                ++outlinePixels;
+                const QPoint at = balloon->geometry.topLeft() + QPoint(x, y);
+                notBlack += (screen.pixel(at) & 0xFFFFFF) != 0 ? 1 : 0;
+            }
+    EXPECT_GT(outlinePixels, 0);
+    EXPECT_EQ(notBlack, 0) << "of " << outlinePixels << " outline pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, BalloonAtRatio, testing::Values(1.25, 1.5, 1.75, 2.5),
+                         [](const auto& info) {
+                             std::string name = std::to_string(int(info.param * 100));
+                             return "Percent" + name;
+                         });
 
 } // namespace
