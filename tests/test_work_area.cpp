@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -197,20 +198,24 @@ INSTANTIATE_TEST_SUITE_P(
                    HdLeft}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The work area in logical pixels: the row of the taskbar's first device row is the first row
-// below it, so a figure whose last row stands there covers that device row at every ratio.
-TEST(LogicalWorkArea, TheTaskbarsFirstDeviceRowLiesInTheFirstLogicalRowBelowTheWorkArea) {
+// The work area in logical pixels: its bottom edge is the logical edge whose device edge lies
+// nearest the taskbar's top edge (exactly on it when there is one), so the taskbar's first device
+// row lies in one of the two logical rows beside that edge.
+TEST(LogicalWorkArea, TheBottomEdgeIsTheLogicalEdgeNearestTheTaskbarsTop) {
     const QPoint origin(1920, 0);
     for (const double ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
         for (int taskbar = 20; taskbar <= 40; ++taskbar) {
             SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", taskbar " << taskbar);
             const int deviceHeight = int(1080 * ratio);
-            const QRect device(origin, QSize(int(1920 * ratio), deviceHeight - taskbar));
+            const int taskbarTop = deviceHeight - taskbar;
+            const QRect device(origin, QSize(int(1920 * ratio), taskbarTop));
             const QRect logical = LogicalArea(device, origin, ratio);
             const int bottom = logical.bottom() + 1 - origin.y();
-            const int firstTaskbarRow = deviceHeight - taskbar;
-            EXPECT_LE(win32::DeviceEdge(bottom, ratio), firstTaskbarRow);
-            EXPECT_LT(firstTaskbarRow, win32::DeviceEdge(bottom + 1, ratio));
+            const int offBy = std::abs(win32::DeviceEdge(bottom, ratio) - taskbarTop);
+            for (const int neighbour : {bottom - 1, bottom + 1})
+                EXPECT_LE(offBy, std::abs(win32::DeviceEdge(neighbour, ratio) - taskbarTop));
+            EXPECT_LE(win32::DeviceEdge(bottom - 1, ratio), taskbarTop);
+            EXPECT_GT(win32::DeviceEdge(bottom + 1, ratio), taskbarTop);
             EXPECT_EQ(logical.topLeft(), origin);
             EXPECT_EQ(logical.width(), 1920);
         }

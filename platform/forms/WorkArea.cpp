@@ -68,10 +68,23 @@ QRect PrimaryWorkArea(const QRect& primary, const WindowManagerAreas& published)
     return free.isEmpty() ? primary : free;
 }
 
+namespace {
+
+// The logical edge whose device edge lies nearest `device`; of two as near, the one above or left
+// of it, so that what stands on the edge covers the device row or column beyond it.
+int nearestLogicalEdge(int device, double ratio) {
+    const int below = int(std::floor(device / ratio));
+    const int distanceBelow = device - win32::DeviceEdge(below, ratio);
+    const int distanceAbove = win32::DeviceEdge(below + 1, ratio) - device;
+    return distanceAbove < distanceBelow ? below + 1 : below;
+}
+
+} // namespace
+
 QRect LogicalArea(const QRect& device, const QPoint& origin, double ratio) {
     if (ratio == 1.0 || device.isEmpty())
         return device;
-    const auto edge = [ratio](int offset) { return win32::LogicalPixelOf(offset, ratio); };
+    const auto edge = [ratio](int offset) { return nearestLogicalEdge(offset, ratio); };
     const QPoint from = device.topLeft() - origin;
     const QPoint to = device.bottomRight() + QPoint(1, 1) - origin;
     return QRect(origin + QPoint(edge(from.x()), edge(from.y())),

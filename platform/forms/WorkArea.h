@@ -41,10 +41,10 @@ QRect PrimaryWorkArea(const QRect& primary, const WindowManagerAreas& published)
 namespace forms::detail {
 
 // A rectangle of device pixels measured in logical pixels, for a screen whose device pixels
-// begin at `origin` (the same point in both measures): each edge goes to the logical pixel under
-// the centre of the device pixel it begins, the rule every picture is drawn by. So the feet of a
-// figure whose last row stands on the work area's bottom edge cover the taskbar's first row, at
-// every ratio.
+// begin at `origin` (the same point in both measures): each edge goes to the logical edge whose
+// device edge, by the rule every picture is drawn by, lies nearest. Where the taskbar's top edge
+// is a logical pixel's edge, a figure standing on the work area's bottom edge stands exactly on
+// it; elsewhere it is off by as little as can be, less than one logical pixel.
 QRect LogicalArea(const QRect& device, const QPoint& origin, double ratio);
 
 // The device pixels a screen of this logical geometry covers.
