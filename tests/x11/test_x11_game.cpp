@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -51,6 +52,11 @@ constexpr int LeftButton = 1;
 constexpr int RightButton = 3;
 
 const char* const BalloonTitle = "MakeRGNTalkWindowTitle";
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 void FillStores() {
     static const bool filled = [] {
@@ -769,5 +775,90 @@ INSTANTIATE_TEST_SUITE_P(Ratios, BalloonAtRatio, testing::Values(1.25, 1.5, 1.75
                              std::string name = std::to_string(int(info.param * 100));
                              return "Percent" + name;
                          });
+
+// After an answer is chosen the answer list closes over the scroll. The scroll's pixels under it
+// are back in the moment the list goes: they used to show the list for a few milliseconds, until
+// the game painted them again.
+TEST_F(RealDesktop, TheScrollUnderAClosedAnswerListIsWholeTheMomentTheListGoes) {
+    StartGame();
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    const QRect panel = windows.panel.geometry;
+    Click(panel.topLeft() + ButtonRects[0].center(), LeftButton);
+    // The answer list stands between 回答 and 人 on the text line; the scroll's rows below the
+    // text line are what its open list covers.
+    const QPoint list = panel.topLeft() + QPoint(80, 26);
+    const QRect underList(panel.left() + 56, panel.top() + 42, 49, panel.height() - 42 - 2);
+    xcb_connection_t* connection = x_->Raw();
+    const auto pixelsUnderList = [&] {
+        Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, x_->Root(),
+                          std::int16_t(underList.x()), std::int16_t(underList.y()),
+                          std::uint16_t(underList.width()), std::uint16_t(underList.height()), ~0u),
+            nullptr));
+        const std::uint8_t* data = reply ? xcb_get_image_data(reply.get()) : nullptr;
+        return data ? std::string(reinterpret_cast<const char*>(data),
+                                  std::size_t(xcb_get_image_data_length(reply.get())))
+                    : std::string();
+    };
+
+    // Open the list once the question asks for an answer.
+    std::optional<WindowInfo> popup;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            Click(list, LeftButton);
+            WaitUntil(
+                [&] {
+                    popup = GameWindow([&](const WindowInfo& w) {
+                        return w.overrideRedirect && w.geometry.intersects(underList) &&
+                               w.geometry.size() != PanelSize && w.geometry.size() != FigureSize;
+                    });
+                    return popup.has_value();
+                },
+                300ms);
+            return popup.has_value();
+        },
+        60s))
+        << "the answer list did not open";
+    // The list paints itself a moment after it is mapped.
+    std::this_thread::sleep_for(300ms);
+    const std::string before = pixelsUnderList();
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, popup->id, XCB_CW_EVENT_MASK, &events);
+    xcb_flush(connection);
+    // Choose the first entry, and look at the scroll the moment the list is unmapped.
+    ChildProcess chooser;
+    ASSERT_TRUE(chooser.Start({"xdotool", "mousemove", "--sync",
+                               std::to_string(popup->geometry.left() + 10),
+                               std::to_string(popup->geometry.top() + 6), "click", "1"},
+                              {"DISPLAY=" + server_.Display()}, work_ / "xdotool.log"));
+    std::string atUnmap;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (atUnmap.empty() && std::chrono::steady_clock::now() < deadline) {
+        Reply<xcb_generic_event_t> event(xcb_poll_for_event(connection));
+        if (!event) {
+            std::this_thread::sleep_for(100us);
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_UNMAP_NOTIFY &&
+            reinterpret_cast<xcb_unmap_notify_event_t*>(event.get())->window == popup->id)
+            atUnmap = pixelsUnderList();
+    }
+    ASSERT_FALSE(atUnmap.empty()) << "the answer list did not close";
+    chooser.WaitForExit(20s);
+    std::this_thread::sleep_for(300ms);
+    const auto differing = [](const std::string& a, const std::string& b) {
+        int pixels = 0;
+        for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
+            pixels += a.compare(i, 3, b, i, 3) != 0 ? 1 : 0;
+        return pixels;
+    };
+    EXPECT_GT(differing(before, atUnmap), 0) << "the open list did not cover the scroll";
+    EXPECT_EQ(differing(atUnmap, pixelsUnderList()), 0)
+        << "pixels of the closed list that stayed on the scroll";
+}
 
 } // namespace
