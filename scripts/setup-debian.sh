@@ -19,6 +19,8 @@ packages=(
     # A private X server, a window manager with a taskbar, and the tools that drive and look at
     # the game on it
     xvfb xauth x11-utils x11-xkb-utils xdotool imagemagick icewm
+    # Monitors, the DPI setting and the desktop's colour, arranged as a desktop's settings do
+    x11-xserver-utils
     # Checking an installed copy and building the Debian package: the menu entry's and the
     # description's validators, the manual page reader, file (icon sizes), dpkg-shlibdeps
     desktop-file-utils appstream man-db file dpkg-dev

@@ -647,6 +647,13 @@ TEST_F(RealXServer, UnderIceWMWindowsStandOnTheTaskbarAndStayOutOfIt) {
 // The tests below arrange the desktop before the game starts: monitors, docks, the DPI setting.
 class RealDesktop : public RealXServer {
 protected:
+    void SetUp() override {
+        for (const char* program : {"xrandr", "xrdb", "xsetroot"})
+            if (!IsInstalled(program))
+                GTEST_SKIP() << program << " is not installed";
+        RealXServer::SetUp();
+    }
+
     void RunX(const std::vector<std::string>& arguments) {
         ASSERT_TRUE(
             RunToEnd(arguments, {"DISPLAY=" + server_.Display()}, work_ / "x-tools.log", 20s))
@@ -859,6 +866,41 @@ TEST_F(RealDesktop, TheScrollUnderAClosedAnswerListIsWholeTheMomentTheListGoes) 
     EXPECT_GT(differing(before, atUnmap), 0) << "the open list did not cover the scroll";
     EXPECT_EQ(differing(atUnmap, pixelsUnderList()), 0)
         << "pixels of the closed list that stayed on the scroll";
+}
+
+// A desktop set to 144 DPI, as desktop settings write it for 150 %: the game looks as at ratio
+// 1.5, at 15 twips per pixel, windows the size of their pictures scaled, the figure on the
+// taskbar. It used to measure its windows at 10 twips per pixel, half as large again.
+TEST_F(RealDesktop, AtADesktopDpiOf144EveryWindowIsItsPictureAtOneAndAHalfTimes) {
+    const std::filesystem::path resources = work_ / "resources";
+    std::ofstream(resources) << "Xft.dpi: 144\n";
+    RunX({"xrdb", "-merge", resources.string()});
+    if (HasFatalFailure())
+        return;
+    StartWindowManager();
+    if (HasFatalFailure())
+        return;
+    StartGame();
+    std::optional<WindowInfo> figure, panel;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            figure =
+                GameWindow([](const WindowInfo& w) { return w.geometry.size() == QSize(48, 57); });
+            panel =
+                GameWindow([](const WindowInfo& w) { return w.geometry.size() == QSize(240, 80); });
+            return figure && panel;
+        },
+        60s))
+        << "no figure of 48 x 57 and scroll of 240 x 80 pixels appeared";
+    // IceWM's taskbar begins on a logical row's edge (row 516 of 533).
+    const int taskbarTop = x_->WorkAreaBottom();
+    EXPECT_EQ(figure->geometry.bottom() + 1 - 2, taskbarTop)
+        << "the figure's last row, two device rows high, does not begin on the taskbar's top edge";
+    FillStores();
+    EXPECT_TRUE(
+        SameRegion(x_->BoundingShape(figure->id), win32::DeviceRegion(PictureOutline(14), 1.5)));
+    // Centred on the screen's 853 logical columns.
+    EXPECT_EQ(figure->geometry.left(), win32::DeviceEdge((853 - 32) / 2, 1.5));
 }
 
 } // namespace
