@@ -13,6 +13,7 @@
 #include "rgn/mod_RGN_UserFunction.h"
 
 #include "platform/forms/Screen.h"
+#include "platform/forms/WorkArea.h"
 
 #include <QPushButton>
 
@@ -141,6 +142,59 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"AtTheOriginTaskbarAbove", {0, 0, 1920, 1080}, {0, 32, 1920, 1048}},
         ScreenCase{"BelowAnotherTaskbarAbove", {0, 1080, 1600, 900}, {0, 1110, 1600, 870}},
         ScreenCase{"LeftOfAnotherTaskbarOnTheLeft", {-1366, 0, 1366, 768}, {-1306, 0, 1306, 768}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Monitor layouts as the window manager publishes them: the primary monitor, the work area for
+// the whole desktop, and the docks' struts; the game stands on the work area worked out from them.
+ScreenCase published(const char* name, const std::vector<QRect>& monitors, int primary,
+                     std::optional<QRect> workArea,
+                     const std::vector<forms::detail::Strut>& struts) {
+    QRect root;
+    for (const QRect& monitor : monitors)
+        root |= monitor;
+    const QRect geometry = monitors[std::size_t(primary)];
+    return {name, geometry, forms::detail::PrimaryWorkArea(geometry, {root, workArea, struts})};
+}
+forms::detail::Strut bottomDock(int height, int first, int last) {
+    forms::detail::Strut strut;
+    strut.bottom = height;
+    strut.bottomStartX = first;
+    strut.bottomEndX = last;
+    return strut;
+}
+forms::detail::Strut leftDock(int width, int first, int last) {
+    forms::detail::Strut strut;
+    strut.left = width;
+    strut.leftStartY = first;
+    strut.leftEndY = last;
+    return strut;
+}
+
+const QRect Left(0, 0, 1920, 1080);
+const QRect Right(1920, 0, 1920, 1080);
+
+INSTANTIATE_TEST_SUITE_P(
+    Published, ScreenLayout,
+    testing::Values(published("LeftPrimaryDesktopWideWorkArea", {Left, Right}, 0,
+                              QRect(0, 0, 3840, 1050), {}),
+                    published("RightPrimaryDockOnIt", {Left, Right}, 1, std::nullopt,
+                              {bottomDock(30, 1920, 3839)}),
+                    published("DockOnTheOtherMonitorOnly", {Left, Right}, 0, std::nullopt,
+                              {bottomDock(40, 1920, 3839)}),
+                    published("ShorterOffsetPrimary", {Left, QRect(1920, 100, 1366, 768)}, 1,
+                              std::nullopt, {bottomDock(242, 1920, 3285)}),
+                    published("TallerPrimary", {QRect(0, 0, 1920, 1200), Right}, 0,
+                              QRect(0, 0, 3840, 1170), {bottomDock(30, 0, 1919)}),
+                    published("PrimaryAboveAnother", {QRect(0, -1080, 1920, 1080), Left}, 0,
+                              std::nullopt, {bottomDock(1110, 0, 1919)}),
+                    published("ThreeMonitorsMiddlePrimary",
+                              {Left, QRect(1920, 0, 2560, 1440), QRect(4480, 0, 1920, 1080)}, 1,
+                              std::nullopt, {bottomDock(390, 0, 1919), bottomDock(36, 1920, 4479)}),
+                    published("ThreeMonitorsRightPrimary",
+                              {Left, QRect(1920, 0, 2560, 1440), QRect(4480, 0, 1920, 1080)}, 2,
+                              std::nullopt, {bottomDock(390, 4480, 6399)}),
+                    published("DockOnTheLeftOfThePrimary", {Left, Right}, 0,
+                              QRect(0, 0, 3840, 1050), {leftDock(48, 0, 1079)})),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenStandIn, WhileWaitingForALevelTheStandingWindowsFollowTheScreenAtTheNextPass) {
