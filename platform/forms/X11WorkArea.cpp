@@ -204,16 +204,18 @@ private:
     std::optional<WindowManagerAreas> reading_;
 };
 
+// The screen is measured at every move of a window: the common answer is one pointer's test.
 PublishedAreaReader* reader() {
     static QPointer<PublishedAreaReader> reader;
-    if (reader.isNull()) {
-        auto* x11 =
-            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        if (x11 == nullptr || x11->connection() == nullptr ||
-            QGuiApplication::platformName() != QLatin1String("xcb"))
-            return nullptr;
-        reader = new PublishedAreaReader(QCoreApplication::instance(), x11->connection());
-    }
+    if (!reader.isNull())
+        return reader.data();
+    if (qGuiApp == nullptr)
+        return nullptr;
+    static const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    auto* x11 = onX11 ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr)
+        return nullptr;
+    reader = new PublishedAreaReader(QCoreApplication::instance(), x11->connection());
     return reader.data();
 }
 
