@@ -154,7 +154,7 @@ int runOneScreen(int argc, char** argv, const QString& size) {
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + configuration).toLocal8Bit());
 
     defaultHandler = qInstallMessageHandler(quietHandler);
-    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    forms::ChooseScalePolicy();
     QApplication application(argc, argv);
     forms::ConfigureApplication(application);
     forms::SetMessageBoxHandler(

@@ -30,7 +30,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    QApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication application(argc, argv);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint bottom(screen.center().x(), screen.bottom());

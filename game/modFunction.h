@@ -6,6 +6,8 @@
 
 #include "rgn/mod_RGN_UserFunction.h"
 
+#include "platform/forms/Screen.h"
+
 #include <QString>
 
 #include <array>
@@ -72,13 +74,19 @@ void ReadCertificates();
 void AwardCertificate();
 
 // Places of the windows, measured from the primary screen's top-left corner.
-// The line-up's layout values from the figure's size and the present screen.
+// The centring rule: (screen width - window width) rounded, halved with the remainder dropped.
+float CentredLeft(float windowWidth);
+// The line-up's layout values from the figure's size and the present screen, which the line-up
+// of a question keeps to its end.
 void ComputeLineUpPlaces(float figureWidth, float figureHeight);
+// While it lasts, the screen measures as it did when the line-up's places were computed: the
+// digit and the smoke of a question stand by its line-up, however the desktop has changed.
+[[nodiscard]] forms::Screen::AreaHold OnLineUpScreen();
 // The figure on the taskbar, centred, overlapping its top edge by one pixel row.
 void PlaceFigure();
 // The figure, and the panel above the digit's place above the figure.
 void PlaceStandingWindows();
-// The countdown digit just above the line-up.
+// The countdown digit just above the line-up, on the line-up's screen.
 void PlaceDigit();
 // When the screen has changed since the standing windows were placed: the panel, and in
 // "select" the figure and its balloon, move to their places on the present screen.
@@ -98,8 +106,6 @@ void SetRandomSource(std::function<double()> source);
 
 // A number as the game writes it into texts: one leading space for 0 and more (" 0", " 10").
 QString NumberText(std::int32_t value);
-// The centring rule: (screen width - window width) rounded, halved with the remainder dropped.
-float CentredLeft(float windowWidth);
 
 // Texts of the game.
 QString QuestionText(int questionKind);

@@ -4,8 +4,8 @@
 //
 // The screen may change while the game runs (a panel appears or moves, the resolution changes,
 // another monitor becomes the primary one). The windows that stand still then follow it at the
-// next pass of the loop; the line-up and the countdown take their new places from the next
-// question, and nothing that is on the move changes under the player's eyes.
+// next pass of the loop. A question finishes where it began: its digit and both rows of smoke
+// stand by its line-up, which stays where it was built; the next question takes the new places.
 
 #include "game/frmCount.h"
 #include "game/frmMain.h"
@@ -23,6 +23,8 @@ namespace {
 
 // The screen the standing windows were last placed for.
 forms::Screen::Area placedFor;
+// The screen the line-up's places were computed for.
+forms::Screen::Area lineUpScreen;
 // What stands between the panel and the taskbar: the digit's place and the figure, in twips.
 float panelRise = 0;
 
@@ -42,11 +44,22 @@ void placeBalloon(const frmMain& figure, frmTalk& balloon) {
 
 } // namespace
 
+float CentredLeft(float windowWidth) {
+    const std::int32_t difference = rgn::RoundTwips(double(forms::Screen::Width()) - windowWidth);
+    return float(difference / 2);
+}
+
 void ComputeLineUpPlaces(float figureWidth, float figureHeight) {
+    lineUpScreen = forms::Screen::Primary();
     FigureHeight = rgn::RoundTwips(figureHeight);
     SlotWidth = rgn::RoundTwips(figureWidth);
     LineUpY = rgn::RoundTwips(double(rgn::GetTaskbarTop()) - figureHeight + rgn::PixelsToTwipsY(1));
-    LineUpX = rgn::RoundTwips(double(forms::Screen::Width()) - 10.0 * figureWidth) / 2;
+    LineUpX =
+        rgn::RoundTwips(double(forms::Screen::Width()) - double(LineUpLength) * figureWidth) / 2;
+}
+
+forms::Screen::AreaHold OnLineUpScreen() {
+    return forms::Screen::AreaHold(lineUpScreen);
 }
 
 void PlaceFigure() {
@@ -65,6 +78,7 @@ void PlaceStandingWindows() {
 }
 
 void PlaceDigit() {
+    const forms::Screen::AreaHold held = OnLineUpScreen();
     frmCount& digit = forms::Load<frmCount>();
     digit.Move(CentredLeft(digit.Width()),
                float(rgn::GetTaskbarTop()) - digit.Height() - float(FigureHeight));

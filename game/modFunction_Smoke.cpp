@@ -34,7 +34,10 @@ void ShowSmokePuff() {
     smoke.Unload();
 }
 
+// The row stands on the stage of the line-up's screen: a stage made for the present one could
+// lie elsewhere, or end above the line-up when the work area has shrunk.
 void ShowRowSmoke() {
+    const forms::Screen::AreaHold held = OnLineUpScreen();
     frmKemu& smoke = forms::Load<frmKemu>();
     rgn::MakeRGNStage(smoke, 1);
     addSmokeRow(smoke, SmokeFrame(0));

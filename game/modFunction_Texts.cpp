@@ -2,20 +2,11 @@
 
 #include "game/modFunction.h"
 
-#include "rgn/mod_RGN_UserFunction.h"
-
-#include "platform/forms/Screen.h"
-
 namespace game {
 
 QString NumberText(std::int32_t value) {
     const QString digits = QString::number(value);
     return value >= 0 ? QStringLiteral(" ") + digits : digits;
-}
-
-float CentredLeft(float windowWidth) {
-    const std::int32_t difference = rgn::RoundTwips(double(forms::Screen::Width()) - windowWidth);
-    return float(difference / 2);
 }
 
 QString QuestionText(int questionKind) {

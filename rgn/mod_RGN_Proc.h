@@ -29,10 +29,6 @@ void ShapeRGNWindow(int pictureNumber, forms::Canvas& window, float offsetX, flo
 void PaintRGNWindow(int pictureNumber, forms::Canvas& window, float offsetX, float offsetY);
 void SizeRGNWindow(int pictureNumber, forms::Canvas& window);
 
-// Twips to pixels along one axis, with the screen's twips per pixel read now.
-int TwipsToPixelsX(float twips);
-int TwipsToPixelsY(float twips);
-
 frm_RGN_Picture& PictureHolder();
 
 // Shows the engine's failure message and ends the process.

@@ -3,10 +3,10 @@
 #include "rgn/frm_RGN_Picture.h"
 #include "rgn/mod_RGN_Data.h"
 #include "rgn/mod_RGN_Proc.h"
+#include "rgn/mod_RGN_UserFunction.h"
 
 #include "platform/Win32.h"
 #include "platform/forms/Process.h"
-#include "platform/forms/Screen.h"
 
 namespace rgn {
 
@@ -27,13 +27,6 @@ void EnsureRegionData() {
         InitRGNData();
         RegionDataReady = true;
     }
-}
-
-int TwipsToPixelsX(float twips) {
-    return TwipsToPixels(twips, forms::Screen::TwipsPerPixelX());
-}
-int TwipsToPixelsY(float twips) {
-    return TwipsToPixels(twips, forms::Screen::TwipsPerPixelY());
 }
 
 frm_RGN_Picture& PictureHolder() {

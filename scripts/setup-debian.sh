@@ -31,6 +31,8 @@ packages=(
     # Checking an installed copy and the Debian package: the menu entry's and the description's
     # validators, the manual page reader, Debian's package checker
     desktop-file-utils appstream man-db lintian
+    # Monitors, the DPI setting and the desktop's colour, arranged as a desktop's settings do
+    x11-xserver-utils
     # The accessibility bus and a screen reader's view of the game over it
     dbus dbus-x11 at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi
 )

@@ -1,6 +1,6 @@
-// The program on screens of other scales: 120 DPI (12 twips per pixel), and device pixel ratios
-// whole and fractional, where pictures are drawn nearest-neighbour: each device pixel shows the
-// picture pixel under its centre.
+// The program on screens of other scales: DPI settings from 96 to 240 (the ratio follows them, at
+// 15 twips per pixel), and device pixel ratios whole and fractional, where pictures are drawn
+// nearest-neighbour: each device pixel shows the picture pixel under its centre.
 
 #include "tests/support/QtPrinters.h"
 
@@ -9,10 +9,12 @@
 #include "rgn/mod_RGN_Proc.h"
 #include "rgn/mod_RGN_UserFunction.h"
 
+#include "platform/DevicePixels.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
 
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -31,11 +33,10 @@ struct Scale {
 Scale expectedScale() {
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         return {qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(), 15.0f};
-    const int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
-    if (dpi == 192)
-        return {2.0, 15.0f};
-    if (dpi == 120)
-        return {1.0, 12.0f};
+    // A DPI setting gives the ratio of that many dots per inch over 96, and the logical DPI
+    // stays 96: 15 twips per pixel at every setting.
+    if (qEnvironmentVariableIsSet("QT_FONT_DPI"))
+        return {qEnvironmentVariableIntValue("QT_FONT_DPI") / 96.0, 15.0f};
     return {1.0, 15.0f};
 }
 
@@ -132,6 +133,45 @@ TEST(DisplayScale, PrintedTextHasTheWidthItWasMeasuredAt) {
                 inkRight = x;
     EXPECT_GT(inkRight, start + textPixels / 2);
     EXPECT_LE(inkRight, start + textPixels);
+}
+
+QRegion balloonPiece(int number) {
+    const rgn::TalkRGNDataRecord& record = rgn::TalkRGNData[number - 10000];
+    QRegion region;
+    for (win32::DWORD i = 0; i < record.rdh.nCount; ++i) {
+        const win32::RECT& r = record.rects[i];
+        region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    return region;
+}
+
+// The balloon as the toolkit paints it, frame control included: every device pixel of the
+// outline is black, and the left end (no text reaches it) is black on its outline and white
+// inside it. The toolkit's own cut of the frame control used to leave white pixels in the outline
+// and black ones beside it at fractional ratios.
+TEST(DisplayScale, TheBalloonsOutlineFallsOnTheDevicePixelsOfItsShape) {
+    const double ratio = expectedScale().devicePixelRatio;
+    forms::Form balloon(QStringLiteral("balloon"));
+    rgn::MakeRGNTalkWindow(balloon, QStringLiteral("レベルを選ぶでござる。"), 3000, 3000, 0);
+    const QImage painted = balloon.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_GE(painted.width(), win32::DeviceEdge(balloon.width(), ratio));
+    const int rightEnd = balloon.width() - 7;
+    const QRegion outline = balloonPiece(10004) + balloonPiece(10005).translated(rightEnd, 0);
+    const QRegion leftEnd = balloonPiece(10000);
+
+    int outlineNotBlack = 0;
+    for (const QRect& rect : win32::DeviceRegion(outline, ratio))
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                outlineNotBlack += painted.pixel(x, y) != qRgb(0, 0, 0) ? 1 : 0;
+    EXPECT_EQ(outlineNotBlack, 0);
+
+    int insideNotWhite = 0;
+    for (const QRect& rect : win32::DeviceRegion(leftEnd - outline, ratio))
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                insideNotWhite += painted.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    EXPECT_EQ(insideNotWhite, 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/support/GameHarness.h"
 
 #include "game/frmCount.h"
+#include "game/frmKemu.h"
 #include "game/frmMain.h"
 #include "game/frmMaki.h"
 #include "game/frmTalk.h"
@@ -12,6 +13,7 @@
 #include "rgn/mod_RGN_UserFunction.h"
 
 #include "platform/forms/Screen.h"
+#include "platform/forms/WorkArea.h"
 
 #include <QPushButton>
 
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 using forms::Screen::Area;
@@ -141,6 +144,59 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"LeftOfAnotherTaskbarOnTheLeft", {-1366, 0, 1366, 768}, {-1306, 0, 1306, 768}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Monitor layouts as the window manager publishes them: the primary monitor, the work area for
+// the whole desktop, and the docks' struts; the game stands on the work area worked out from them.
+ScreenCase published(const char* name, const std::vector<QRect>& monitors, int primary,
+                     std::optional<QRect> workArea,
+                     const std::vector<forms::detail::Strut>& struts) {
+    QRect root;
+    for (const QRect& monitor : monitors)
+        root |= monitor;
+    const QRect geometry = monitors[std::size_t(primary)];
+    return {name, geometry, forms::detail::PrimaryWorkArea(geometry, {root, workArea, struts})};
+}
+forms::detail::Strut bottomDock(int height, int first, int last) {
+    forms::detail::Strut strut;
+    strut.bottom = height;
+    strut.bottomStartX = first;
+    strut.bottomEndX = last;
+    return strut;
+}
+forms::detail::Strut leftDock(int width, int first, int last) {
+    forms::detail::Strut strut;
+    strut.left = width;
+    strut.leftStartY = first;
+    strut.leftEndY = last;
+    return strut;
+}
+
+const QRect Left(0, 0, 1920, 1080);
+const QRect Right(1920, 0, 1920, 1080);
+
+INSTANTIATE_TEST_SUITE_P(
+    Published, ScreenLayout,
+    testing::Values(published("LeftPrimaryDesktopWideWorkArea", {Left, Right}, 0,
+                              QRect(0, 0, 3840, 1050), {}),
+                    published("RightPrimaryDockOnIt", {Left, Right}, 1, std::nullopt,
+                              {bottomDock(30, 1920, 3839)}),
+                    published("DockOnTheOtherMonitorOnly", {Left, Right}, 0, std::nullopt,
+                              {bottomDock(40, 1920, 3839)}),
+                    published("ShorterOffsetPrimary", {Left, QRect(1920, 100, 1366, 768)}, 1,
+                              std::nullopt, {bottomDock(242, 1920, 3285)}),
+                    published("TallerPrimary", {QRect(0, 0, 1920, 1200), Right}, 0,
+                              QRect(0, 0, 3840, 1170), {bottomDock(30, 0, 1919)}),
+                    published("PrimaryAboveAnother", {QRect(0, -1080, 1920, 1080), Left}, 0,
+                              std::nullopt, {bottomDock(1110, 0, 1919)}),
+                    published("ThreeMonitorsMiddlePrimary",
+                              {Left, QRect(1920, 0, 2560, 1440), QRect(4480, 0, 1920, 1080)}, 1,
+                              std::nullopt, {bottomDock(390, 0, 1919), bottomDock(36, 1920, 4479)}),
+                    published("ThreeMonitorsRightPrimary",
+                              {Left, QRect(1920, 0, 2560, 1440), QRect(4480, 0, 1920, 1080)}, 2,
+                              std::nullopt, {bottomDock(390, 4480, 6399)}),
+                    published("DockOnTheLeftOfThePrimary", {Left, Right}, 0,
+                              QRect(0, 0, 3840, 1050), {leftDock(48, 0, 1079)})),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ScreenStandIn, WhileWaitingForALevelTheStandingWindowsFollowTheScreenAtTheNextPass) {
     harness.level.reset();
     harness.startUp();
@@ -247,6 +303,102 @@ TEST_F(ScreenStandIn, APrimaryScreenThatGoesAwayLeavesTheWindowsUntilANewOneCome
     harness.playGames();
     EXPECT_EQ(game::RightAnswers, 10);
     EXPECT_EQ(geometryOf(forms::Load<game::frmMain>()), places.figure());
+}
+
+// What a row of smoke shows over the line-up's place, frame by frame: its shown pixels that lie
+// on the row of slots where the line-up stood, and all its shown pixels.
+struct SmokeSeen {
+    int overLineUp;
+    int shown;
+    bool operator==(const SmokeSeen&) const = default;
+};
+void PrintTo(const SmokeSeen& seen, std::ostream* out) {
+    *out << seen.overLineUp << " of " << seen.shown << " pixels over the line-up";
+}
+
+int pixelCount(const QRegion& region) {
+    int count = 0;
+    for (const QRect& rect : region)
+        count += rect.width() * rect.height();
+    return count;
+}
+
+// Plays the first question and the start of the second. At the `changeAt`-th processing of
+// events from the first line-up on (none: never), the desktop becomes `changed`.
+struct QuestionRun {
+    std::vector<SmokeSeen> firstQuestionSmoke;
+    int steps = 0;
+    QRect secondStage, secondDigit;
+    std::int32_t secondLineUpY = 0;
+};
+QuestionRun playFirstQuestion(const Area& before, std::optional<int> changeAt,
+                              const Area& changed) {
+    std::optional<Area> area = before;
+    forms::Screen::SetAreaSource([&] { return area; });
+    QuestionRun run;
+    {
+        GameHarness harness;
+        const Places places(before);
+        harness.onEvents = [&] {
+            if (game::QuestionNo != 0)
+                return;
+            const bool questionBegun =
+                game::GameState == game::states::Init || game::GameState == game::states::Game ||
+                game::GameState == game::states::Kaitou || game::GameState == game::states::Check;
+            if (questionBegun && changeAt && run.steps == *changeAt)
+                area = changed;
+            run.steps += questionBegun ? 1 : 0;
+            if (!forms::IsLoaded<game::frmKemu>() || !forms::Load<game::frmKemu>().isVisible() ||
+                !questionBegun)
+                return;
+            const game::frmKemu& smoke = forms::Load<game::frmKemu>();
+            const QRegion shown =
+                smoke.mask().translated(smoke.geometry().topLeft()) & smoke.geometry();
+            const QRect row = places.lineUpRow().translated(places.screen.topLeft());
+            run.firstQuestionSmoke.push_back({pixelCount(shown & row), pixelCount(shown)});
+        };
+        harness.level = 0;
+        harness.startUp();
+        EXPECT_TRUE(harness.runUntil([] { return game::QuestionNo == 1 && game::Countdown == 4; }));
+        run.secondStage = geometryOf(forms::Load<game::frmMain>());
+        run.secondDigit = geometryOf(forms::Load<game::frmCount>());
+        run.secondLineUpY = game::LineUpY;
+    }
+    forms::Screen::SetAreaSource({});
+    return run;
+}
+
+// A panel that appears, or a primary screen that changes, at any moment of a question: both of
+// its rows of smoke still cover its line-up whole (they used to be cut off by a stage made for
+// the shrunk work area, or to play on the other screen), and the next question moves.
+TEST(ChangeDuringAQuestion, EveryRowOfSmokeCoversTheLineUpAndTheNextQuestionMoves) {
+    const Area before{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)};
+    const Area changes[] = {Area{before.geometry, QRect(0, 0, 1366, 628)},
+                            Area{QRect(1366, -200, 1920, 1080), QRect(1366, -200, 1920, 1000)}};
+    const QuestionRun unchanged = playFirstQuestion(before, std::nullopt, before);
+    // Two rows of six frames each (the first frame is shown twice), each seen at every processing
+    // of events while it is up.
+    ASSERT_GE(unchanged.firstQuestionSmoke.size(), 12u);
+    for (const SmokeSeen& frame : unchanged.firstQuestionSmoke) {
+        EXPECT_GT(frame.shown, 0);
+        EXPECT_EQ(frame.overLineUp, frame.shown);
+    }
+
+    for (const Area& changed : changes) {
+        const Places now(changed);
+        for (int changeAt = 0; changeAt < unchanged.steps; ++changeAt) {
+            SCOPED_TRACE(testing::Message()
+                         << "changed at step " << changeAt << " of " << unchanged.steps << " to "
+                         << testing::PrintToString(changed.workArea));
+            const QuestionRun run = playFirstQuestion(before, changeAt, changed);
+            EXPECT_EQ(run.firstQuestionSmoke, unchanged.firstQuestionSmoke);
+            EXPECT_EQ(run.secondStage, now.stage());
+            EXPECT_EQ(run.secondDigit, now.digit());
+            EXPECT_EQ(run.secondLineUpY, now.lineUpRow().top() * 15);
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 } // namespace

@@ -29,7 +29,7 @@ char platformOption[] = "-platform";
 } // namespace
 
 Application::Application(int& argc, char** argv) {
-    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    ChooseScalePolicy();
     arguments_.assign(argv, argv + argc);
     // Kept alive with the arguments: Qt holds on to argv for the life of the application. The
     // option is read before QT_QPA_PLATFORM, so it also sets aside a Wayland one.
@@ -63,6 +63,15 @@ Application::Application(int& argc, char** argv) {
 
 Application::~Application() {
     fontDatabaseReader_.join();
+}
+
+// Every picture is drawn by one device-pixel rule that is exact at any ratio, so nothing is
+// gained by rounding the ratio; rounding it would leave the logical DPI at 144 on a desktop set
+// to 144 DPI, and the game would measure its windows at 10 twips per pixel, half as large again
+// as their pictures.
+void ChooseScalePolicy() {
+    QApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
 void ConfigureApplication(QApplication& application) {

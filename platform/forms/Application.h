@@ -11,7 +11,7 @@ namespace forms {
 
 class Application {
 public:
-    // Whole-number scale factors keep pixel art crisp and uncut. On Linux the program asks for
+    // The scale follows the desktop's DPI (see ChooseScalePolicy). On Linux the program asks for
     // X11, where windows can be placed, and never falls back to native Wayland, where they
     // cannot; a platform chosen by the user is kept.
     Application(int& argc, char** argv);
@@ -24,6 +24,10 @@ private:
     std::unique_ptr<QApplication> application_;
     std::thread fontDatabaseReader_;
 };
+
+// The device pixel ratio is the desktop's DPI over 96 as it is, fractional ones included; to be
+// called before the application object is made (also by the tests').
+void ChooseScalePolicy();
 
 // The settings every application object of the program gets (also the tests').
 void ConfigureApplication(QApplication& application);

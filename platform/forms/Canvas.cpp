@@ -1,5 +1,6 @@
 #include "platform/forms/Canvas.h"
 
+#include "platform/DevicePixels.h"
 #include "platform/Rounding.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/NativeFrame.h"
@@ -8,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +38,42 @@ Canvas::~Canvas() {
 
 void Canvas::surfaceChanged(const QRect& area) {
     update(area.adjusted(-1, -1, 1, 1));
+    if (drawnIntoParent())
+        static_cast<Canvas*>(parentWidget())->surfaceChanged(area.translated(pos()));
+}
+
+bool Canvas::drawnIntoParent() const {
+    return !isWindow() && !outline_.isEmpty() &&
+           qobject_cast<const Canvas*>(parentWidget()) != nullptr && isVisibleTo(parentWidget());
+}
+
+// The toolkit cuts a control to its outline by its own scaling of rectangles, which at a
+// fractional ratio falls a device pixel beside the rule the window's own outline and pictures
+// follow (an outline drawn that way shows white gaps and stray black pixels), and it paints the
+// control after its window, a moment after the window appears. So a shaped control is drawn here,
+// into its window's picture, cut to its outline mapped by the same rule as everything else.
+void Canvas::paintSurface(QPainter& painter, const QRect& area) const {
+    context_.paintOnto(painter, area);
+    const double ratio = context_.devicePixelRatio();
+    for (const QObject* child : children()) {
+        const auto* control = qobject_cast<const Canvas*>(child);
+        if (control == nullptr || !control->drawnIntoParent())
+            continue;
+        const QRect placed = control->geometry();
+        const QRect inside = area & placed;
+        if (inside.isEmpty())
+            continue;
+        painter.save();
+        // The clip in device pixels, then back to logical ones for the copy.
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
+        painter.setClipRegion(
+            win32::DeviceRegion(control->outline_.translated(placed.topLeft()) & inside, ratio),
+            Qt::IntersectClip);
+        painter.setWorldTransform(QTransform::fromScale(ratio, ratio), true);
+        painter.translate(placed.topLeft());
+        control->context_.paintOnto(painter, inside.translated(-placed.topLeft()));
+        painter.restore();
+    }
 }
 
 void Canvas::ReleaseHandles() {
@@ -218,7 +256,15 @@ void Canvas::paintEvent(QPaintEvent* event) {
         const int rounding = ratio != std::floor(ratio) ? 1 : 0;
         area &= outline_.boundingRect().adjusted(-rounding, -rounding, rounding, rounding);
     }
-    context_.paintOnto(painter, area);
+    if (drawnIntoParent()) {
+        // Whatever pixels the toolkit's cut lets through show the window's picture, in which this
+        // control is drawn.
+        painter.translate(-pos());
+        static_cast<const Canvas*>(parentWidget())->paintSurface(painter, area.translated(pos()));
+        painter.translate(pos());
+    } else {
+        paintSurface(painter, area);
+    }
     paintDecoration(painter);
 }
 
@@ -232,6 +278,9 @@ void Canvas::applyShape(const QRegion* shape) {
     else
         outline_ = *shape;
     setOutline(outline_);
+    // The window draws its shaped controls into its picture.
+    if (auto* parent = qobject_cast<Canvas*>(parentWidget()); parent != nullptr && !isWindow())
+        parent->surfaceChanged(geometry());
 }
 
 void Canvas::setOutline(const QRegion& outline) {

@@ -77,10 +77,9 @@ protected:
     virtual QRect placement() const { return QRect(pos(), size()); }
     virtual void place(const QRect& pixels);
     void resizeSurface();
-    // Paints the persistent image over a logical area (device pixels at the surface's ratio).
-    void paintSurface(QPainter& painter, const QRect& area) const {
-        context_.paintOnto(painter, area);
-    }
+    // Paints the persistent image over a logical area (device pixels at the surface's ratio),
+    // with the shaped controls that stand in it drawn in by the same device-pixel rule.
+    void paintSurface(QPainter& painter, const QRect& area) const;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -94,6 +93,9 @@ protected:
     virtual void surfaceChanged(const QRect& area);
 
 private:
+    // A shown control cut to an outline inside another canvas: that canvas draws it into its own
+    // picture, and the control shows that picture.
+    bool drawnIntoParent() const;
     void updateFont();
     QPoint origin() const;
     int pixelsX(float twips) const;

@@ -25,6 +25,15 @@
 namespace forms {
 namespace {
 
+// Controls of the toolkit's own (buttons, lists, labels), not canvases.
+bool HasControls(const QWidget& window) {
+    for (const QObject* child : window.children())
+        if (child->isWidgetType() && qobject_cast<const Canvas*>(child) == nullptr &&
+            !static_cast<const QWidget*>(child)->isWindow())
+            return true;
+    return false;
+}
+
 std::vector<Form*>& loaded() {
     static std::vector<Form*> forms;
     return forms;
@@ -130,6 +139,8 @@ void Form::prepareNativeWindow() {
         winId();
         setOutline(outline());
         windowHandle()->installEventFilter(this);
+        if (HasControls(*this))
+            detail::KeepContentsWhenCovered(this);
     }
 }
 

@@ -109,6 +109,23 @@ void KeepOutOfTaskbar(QWidget* window) {
 #endif
 }
 
+void KeepContentsWhenCovered(QWidget* window) {
+#if defined(ZIVO_HAVE_XCB)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || window == nullptr ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    xcb_connection_t* connection = x11->connection();
+    if (connection == nullptr)
+        return;
+    const std::uint32_t keep = XCB_BACKING_STORE_WHEN_MAPPED;
+    xcb_change_window_attributes(connection, xcb_window_t(window->winId()), XCB_CW_BACKING_STORE,
+                                 &keep);
+#else
+    (void)window;
+#endif
+}
+
 void GiveInputFocus(QWidget* window) {
 #if defined(ZIVO_HAVE_XCB)
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

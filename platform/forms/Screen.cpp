@@ -1,5 +1,8 @@
 #include "platform/forms/Screen.h"
 
+#include "platform/forms/WorkArea.h"
+#include "platform/forms/X11WorkArea.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -16,7 +19,19 @@ std::optional<Area> windowSystemArea() {
     const QScreen* screen = primary();
     if (screen == nullptr)
         return std::nullopt;
-    return Area{screen->geometry(), screen->availableGeometry()};
+    const QRect geometry = screen->geometry();
+    const std::optional<detail::WindowManagerAreas> published = detail::PublishedAreas();
+    if (!published)
+        return Area{geometry, screen->availableGeometry()};
+    const double ratio = screen->devicePixelRatio();
+    const QRect device = detail::DeviceArea(geometry, ratio);
+    return Area{geometry, detail::LogicalArea(detail::PrimaryWorkArea(device, *published),
+                                              geometry.topLeft(), ratio)};
+}
+
+std::optional<Area>& heldArea() {
+    static std::optional<Area> held;
+    return held;
 }
 
 AreaSource& areaSource() {
@@ -51,6 +66,8 @@ int LogicalDotsPerInch() {
 }
 
 Area Primary() {
+    if (heldArea())
+        return *heldArea();
     static Area last{QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)};
     const std::optional<Area> now = areaSource() ? areaSource()() : windowSystemArea();
     if (now && now->geometry.isValid())
@@ -60,6 +77,14 @@ Area Primary() {
 
 void SetAreaSource(AreaSource source) {
     areaSource() = std::move(source);
+}
+
+AreaHold::AreaHold(const Area& area) : outer_(heldArea()) {
+    heldArea() = area;
+}
+
+AreaHold::~AreaHold() {
+    heldArea() = outer_;
 }
 
 } // namespace forms::Screen

@@ -13,7 +13,8 @@ namespace forms::Screen {
 float TwipsPerPixelX();
 float TwipsPerPixelY();
 float Width();
-// Whole device pixels per logical pixel (1, 2, 3...).
+// Device pixels per logical pixel, as the desktop's DPI gives it: whole (1, 2, 3) or fractional
+// (1.25 at 120 DPI, 1.5 at 144).
 double DevicePixelRatio();
 int LogicalDotsPerInch();
 
@@ -32,5 +33,18 @@ Area Primary();
 // source to arrange screens as they need; an empty function restores the window system's own.
 using AreaSource = std::function<std::optional<Area>()>;
 void SetAreaSource(AreaSource source);
+
+// While one stands, the primary screen measures as it did when the hold began, whatever the
+// desktop does meanwhile: the windows of a piece of work that began there finish there.
+class AreaHold {
+public:
+    explicit AreaHold(const Area& area);
+    ~AreaHold();
+    AreaHold(const AreaHold&) = delete;
+    AreaHold& operator=(const AreaHold&) = delete;
+
+private:
+    std::optional<Area> outer_;
+};
 
 } // namespace forms::Screen

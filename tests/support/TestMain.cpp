@@ -3,8 +3,8 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Process.h"
 
-#include <QApplication>
 #include "tests/support/PrivateConfigHome.h"
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     // Listing the tests needs no display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    forms::ChooseScalePolicy();
     QApplication application(argc, argv);
     forms::ConfigureApplication(application);
     // A message box would wait for a person; the tests read its text from the error output.

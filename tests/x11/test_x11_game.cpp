@@ -14,6 +14,8 @@
 
 #include "rgn/mod_RGN_Data.h"
 
+#include "platform/DevicePixels.h"
+
 #include <QColor>
 
 #include <gtest/gtest.h>
@@ -21,10 +23,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -49,6 +53,11 @@ constexpr int LeftButton = 1;
 constexpr int RightButton = 3;
 
 const char* const BalloonTitle = "MakeRGNTalkWindowTitle";
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 void FillStores() {
     static const bool filled = [] {
@@ -639,6 +648,265 @@ TEST_F(RealXServer, UnderIceWMWindowsStandOnTheTaskbarAndStayOutOfIt) {
         QRegion()))
         << "the line-up does not stand on the taskbar's top edge";
     expectOutOfTaskbar(*stage, "stage");
+}
+
+// The tests below arrange the desktop before the game starts: monitors, docks, the DPI setting.
+class RealDesktop : public RealXServer {
+protected:
+    void SetUp() override {
+        for (const char* program : {"xrandr", "xrdb", "xsetroot"})
+            if (!IsInstalled(program))
+                GTEST_SKIP() << program << " is not installed";
+        RealXServer::SetUp();
+    }
+
+    void RunX(const std::vector<std::string>& arguments) {
+        ASSERT_TRUE(
+            RunToEnd(arguments, {"DISPLAY=" + server_.Display()}, work_ / "x-tools.log", 20s))
+            << arguments.front() << " failed; see " << (work_ / "x-tools.log");
+    }
+
+    // A dock window along the bottom edge of the desktop over `span`, reserving `height` rows
+    // from the desktop's bottom edge.
+    xcb_window_t MapDock(const QRect& geometry, int height) {
+        xcb_connection_t* connection = x_->Raw();
+        const xcb_window_t dock = xcb_generate_id(connection);
+        const std::uint32_t values[] = {0x404040};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, dock, x_->Root(),
+                          std::int16_t(geometry.x()), std::int16_t(geometry.y()),
+                          std::uint16_t(geometry.width()), std::uint16_t(geometry.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,
+                          values);
+        const xcb_atom_t type = x_->Atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, dock,
+                            x_->Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
+        SetBottomStrut(dock, height, geometry.left(), geometry.right());
+        xcb_map_window(connection, dock);
+        xcb_flush(connection);
+        return dock;
+    }
+
+    void SetBottomStrut(xcb_window_t dock, int height, int first, int last) {
+        const std::uint32_t strut[12] = {0,
+                                         0,
+                                         0,
+                                         std::uint32_t(height),
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         std::uint32_t(first),
+                                         std::uint32_t(last)};
+        xcb_change_property(x_->Raw(), XCB_PROP_MODE_REPLACE, dock,
+                            x_->Atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+        xcb_flush(x_->Raw());
+    }
+
+    std::optional<WindowInfo> Figure() {
+        return GameWindow([](const WindowInfo& w) { return w.geometry.size() == FigureSize; });
+    }
+};
+
+// Two monitors, the primary one on the right, shorter and lower, with a dock along its bottom
+// edge; the toolkit's available geometry is the whole monitor here. The figure stands on the
+// dock, and follows it when the dock grows.
+TEST_F(RealDesktop, OnTwoMonitorsTheGameStandsOnThePrimaryMonitorsDockAndFollowsIt) {
+    RunX({"xrandr", "--setmonitor", "side", "640/169x800/212+0+0", "none"});
+    RunX({"xrandr", "--setmonitor", "main", "640/169x600/159+640+100", "screen"});
+    RunX({"xrandr", "--output", "screen", "--primary"});
+    if (HasFatalFailure())
+        return;
+    // The dock's strut counts from the desktop's bottom edge, 100 rows below the monitor's.
+    const xcb_window_t dock = MapDock(QRect(640, 670, 640, 30), 130);
+    StartGame();
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    const QRect primary(640, 100, 640, 600);
+    const auto figureOn = [&](int bottom) {
+        return QRect(QPoint(primary.left() + (primary.width() - FigureSize.width()) / 2,
+                            bottom - FigureSize.height() + 1),
+                     FigureSize);
+    };
+    EXPECT_EQ(windows.figure.geometry, figureOn(670));
+    EXPECT_EQ(windows.panel.geometry.bottom() + 1, 670 - CountdownHeight - FigureSize.height());
+    EXPECT_EQ(windows.balloon.geometry.bottomLeft() + QPoint(0, 1),
+              windows.figure.geometry.topRight() + QPoint(1, 0));
+
+    SetBottomStrut(dock, 160, 640, 1279);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::optional<WindowInfo> figure = Figure();
+            return figure && figure->geometry == figureOn(640);
+        },
+        20s))
+        << "the figure did not follow the dock's new edge";
+}
+
+// The balloon at fractional ratios, in the first screenshot that shows it: every outline pixel,
+// mapped by the rule of its shape, is black. Its frame used to come 10 to 15 ms after the
+// balloon, with white gaps in it.
+class BalloonAtRatio : public RealDesktop, public testing::WithParamInterface<double> {};
+
+TEST_P(BalloonAtRatio, ItsOutlineIsBlackInTheFirstFrameThatShowsIt) {
+    FillStores();
+    const double ratio = GetParam();
+    std::ostringstream factor;
+    factor << ratio;
+    RunX({"xsetroot", "-solid", "#d0d0d0"});
+    if (HasFatalFailure())
+        return;
+    StartGame({"QT_SCALE_FACTOR=" + factor.str()});
+    std::optional<WindowInfo> balloon;
+    QImage screen;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            balloon = GameWindow([](const WindowInfo& w) { return w.name == BalloonTitle; });
+            return balloon && !(screen = x_->Screenshot()).isNull();
+        },
+        60s))
+        << "no balloon appeared";
+    const int width = int(std::lround(balloon->geometry.width() / ratio));
+    int notBlack = 0;
+    int outlinePixels = 0;
+    for (const QRect& rect : win32::DeviceRegion(BalloonOutline(width), ratio))
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                ++outlinePixels;
+                const QPoint at = balloon->geometry.topLeft() + QPoint(x, y);
+                notBlack += (screen.pixel(at) & 0xFFFFFF) != 0 ? 1 : 0;
+            }
+    EXPECT_GT(outlinePixels, 0);
+    EXPECT_EQ(notBlack, 0) << "of " << outlinePixels << " outline pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, BalloonAtRatio, testing::Values(1.25, 1.5, 1.75, 2.5),
+                         [](const auto& info) {
+                             std::string name = std::to_string(int(info.param * 100));
+                             return "Percent" + name;
+                         });
+
+// After an answer is chosen the answer list closes over the scroll. The scroll's pixels under it
+// are back in the moment the list goes: they used to show the list for a few milliseconds, until
+// the game painted them again.
+TEST_F(RealDesktop, TheScrollUnderAClosedAnswerListIsWholeTheMomentTheListGoes) {
+    StartGame();
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    const QRect panel = windows.panel.geometry;
+    Click(panel.topLeft() + ButtonRects[0].center(), LeftButton);
+    // The answer list stands between 回答 and 人 on the text line; the scroll's rows below the
+    // text line are what its open list covers.
+    const QPoint list = panel.topLeft() + QPoint(80, 26);
+    const QRect underList(panel.left() + 56, panel.top() + 42, 49, panel.height() - 42 - 2);
+    xcb_connection_t* connection = x_->Raw();
+    const auto pixelsUnderList = [&] {
+        Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, x_->Root(),
+                          std::int16_t(underList.x()), std::int16_t(underList.y()),
+                          std::uint16_t(underList.width()), std::uint16_t(underList.height()), ~0u),
+            nullptr));
+        const std::uint8_t* data = reply ? xcb_get_image_data(reply.get()) : nullptr;
+        return data ? std::string(reinterpret_cast<const char*>(data),
+                                  std::size_t(xcb_get_image_data_length(reply.get())))
+                    : std::string();
+    };
+
+    // Open the list once the question asks for an answer.
+    std::optional<WindowInfo> popup;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            Click(list, LeftButton);
+            WaitUntil(
+                [&] {
+                    popup = GameWindow([&](const WindowInfo& w) {
+                        return w.overrideRedirect && w.geometry.intersects(underList) &&
+                               w.geometry.size() != PanelSize && w.geometry.size() != FigureSize;
+                    });
+                    return popup.has_value();
+                },
+                300ms);
+            return popup.has_value();
+        },
+        60s))
+        << "the answer list did not open";
+    // The list paints itself a moment after it is mapped.
+    std::this_thread::sleep_for(300ms);
+    const std::string before = pixelsUnderList();
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, popup->id, XCB_CW_EVENT_MASK, &events);
+    xcb_flush(connection);
+    // Choose the first entry, and look at the scroll the moment the list is unmapped.
+    ChildProcess chooser;
+    ASSERT_TRUE(chooser.Start({"xdotool", "mousemove", "--sync",
+                               std::to_string(popup->geometry.left() + 10),
+                               std::to_string(popup->geometry.top() + 6), "click", "1"},
+                              {"DISPLAY=" + server_.Display()}, work_ / "xdotool.log"));
+    std::string atUnmap;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (atUnmap.empty() && std::chrono::steady_clock::now() < deadline) {
+        Reply<xcb_generic_event_t> event(xcb_poll_for_event(connection));
+        if (!event) {
+            std::this_thread::sleep_for(100us);
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_UNMAP_NOTIFY &&
+            reinterpret_cast<xcb_unmap_notify_event_t*>(event.get())->window == popup->id)
+            atUnmap = pixelsUnderList();
+    }
+    ASSERT_FALSE(atUnmap.empty()) << "the answer list did not close";
+    chooser.WaitForExit(20s);
+    std::this_thread::sleep_for(300ms);
+    const auto differing = [](const std::string& a, const std::string& b) {
+        int pixels = 0;
+        for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
+            pixels += a.compare(i, 3, b, i, 3) != 0 ? 1 : 0;
+        return pixels;
+    };
+    EXPECT_GT(differing(before, atUnmap), 0) << "the open list did not cover the scroll";
+    EXPECT_EQ(differing(atUnmap, pixelsUnderList()), 0)
+        << "pixels of the closed list that stayed on the scroll";
+}
+
+// A desktop set to 144 DPI, as desktop settings write it for 150 %: the game looks as at ratio
+// 1.5, at 15 twips per pixel, windows the size of their pictures scaled, the figure on the
+// taskbar. It used to measure its windows at 10 twips per pixel, half as large again.
+TEST_F(RealDesktop, AtADesktopDpiOf144EveryWindowIsItsPictureAtOneAndAHalfTimes) {
+    const std::filesystem::path resources = work_ / "resources";
+    std::ofstream(resources) << "Xft.dpi: 144\n";
+    RunX({"xrdb", "-merge", resources.string()});
+    if (HasFatalFailure())
+        return;
+    StartWindowManager();
+    if (HasFatalFailure())
+        return;
+    StartGame();
+    std::optional<WindowInfo> figure, panel;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            figure =
+                GameWindow([](const WindowInfo& w) { return w.geometry.size() == QSize(48, 57); });
+            panel =
+                GameWindow([](const WindowInfo& w) { return w.geometry.size() == QSize(240, 80); });
+            return figure && panel;
+        },
+        60s))
+        << "no figure of 48 x 57 and scroll of 240 x 80 pixels appeared";
+    // IceWM's taskbar begins on a logical row's edge (row 516 of 533).
+    const int taskbarTop = x_->WorkAreaBottom();
+    EXPECT_EQ(figure->geometry.bottom() + 1 - 2, taskbarTop)
+        << "the figure's last row, two device rows high, does not begin on the taskbar's top edge";
+    FillStores();
+    EXPECT_TRUE(
+        SameRegion(x_->BoundingShape(figure->id), win32::DeviceRegion(PictureOutline(14), 1.5)));
+    // Centred on the screen's 853 logical columns.
+    EXPECT_EQ(figure->geometry.left(), win32::DeviceEdge((853 - 32) / 2, 1.5));
 }
 
 // Wayland named in the environment, as a Wayland desktop's session may: the game runs on the X
