@@ -45,6 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void keepFocusOnShownControl();
     bool levelButtonKey(QPushButton* button, QKeyEvent* event);
     bool answerListKey(QKeyEvent* event);
 

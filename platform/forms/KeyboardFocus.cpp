@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace forms {
@@ -46,6 +47,23 @@ void TakeKeyboardFocus(Form& form) {
 
 void SetKeyboardHome(Form* home) {
     clickFocus().home = home;
+}
+
+bool HasKeyboardFocus() {
+    return QGuiApplication::focusWindow() != nullptr;
+}
+
+KeyboardFocusReturn::KeyboardFocusReturn() : hadFocus_(HasKeyboardFocus()) {}
+
+KeyboardFocusReturn::~KeyboardFocusReturn() {
+    Form* home = clickFocus().home;
+    if (!hadFocus_ || home == nullptr || !home->isVisible())
+        return;
+    // A window manager gives the keyboard to one of the windows it manages when a dialog
+    // closes, never to a window that bypasses it.
+    TakeKeyboardFocus(*home);
+    if (home->focusWidget() == nullptr)
+        home->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace forms

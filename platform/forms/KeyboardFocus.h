@@ -14,4 +14,20 @@ void TakeKeyboardFocus(Form& form);
 // Null stops it.
 void SetKeyboardHome(Form* home);
 
+// Whether one of the program's windows has the keyboard.
+bool HasKeyboardFocus();
+
+// While it lives, a menu or a dialog may take the keyboard; when it ends, the keyboard goes back
+// to the home form (with the control focused there before) if the program had it at its start.
+class KeyboardFocusReturn {
+public:
+    KeyboardFocusReturn();
+    ~KeyboardFocusReturn();
+    KeyboardFocusReturn(const KeyboardFocusReturn&) = delete;
+    KeyboardFocusReturn& operator=(const KeyboardFocusReturn&) = delete;
+
+private:
+    bool hadFocus_;
+};
+
 } // namespace forms

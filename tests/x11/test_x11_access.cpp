@@ -355,8 +355,7 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
     const std::size_t shown = GameWindowCount();
     Keys({"shift+F10"});
     ASSERT_TRUE(WaitUntil([&] { return GameWindowCount() > shown; }, 10s)) << "no menu opened";
-    std::this_thread::sleep_for(300ms); // the menu takes the keyboard a moment after it is mapped
-    Keys({"Down"});
+    // Opened by a key, the menu starts on its first item.
     ASSERT_TRUE(ReadUntil([&] {
         const QJsonObject item = probe_.Object("focused");
         return item.value(QStringLiteral("name")).toString() == QStringLiteral("免許") &&
