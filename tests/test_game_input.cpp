@@ -1,6 +1,6 @@
 // Input goes only where the player aimed: every key and click at every step of a game acts on a
 // shown control or on nothing, input held by a wait keeps the control it was made on, and the
-// keyboard is taken only at the start and by a click on the game.
+// menu opened by a key starts on its first item.
 
 #include "tests/support/GameHarness.h"
 
@@ -9,7 +9,6 @@
 #include "game/frmMaki.h"
 #include "game/frmMenu.h"
 #include "game/frmTalk.h"
-#include "game/frm_Version.h"
 #include "game/modFunction.h"
 
 #include "rgn/mod_RGN_UserFunction.h"
@@ -29,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <sstream>
 
 using testing_support::GameHarness;
@@ -250,5 +248,84 @@ TEST_P(ClickAtEveryStep, DoesOnlyWhatTheControlShownThereDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Places, ClickAtEveryStep, testing::ValuesIn(ControlPlaces),
                          [](const auto& info) { return std::string(info.param.name); });
+
+QPoint placeOnScroll(QPoint twips) {
+    return {rgn::TwipsToPixelsX(float(twips.x())), rgn::TwipsToPixelsY(float(twips.y()))};
+}
+
+// Runs the game to the line-up of the second question: the list is hidden and nothing on the
+// scroll has the focus.
+void runToSecondLineUp(GameHarness& harness) {
+    harness.startUp();
+    ASSERT_TRUE(harness.runUntil(
+        [] { return game::QuestionNo == 1 && game::GameState == game::states::Init; }));
+    ASSERT_FALSE(panel().Combo1->isVisible());
+}
+
+// The list is shown again, as at the next prompt, before the input held by the wait is delivered.
+void showTheListAndDeliver() {
+    panel().Combo1->setVisible(true);
+    panel().Combo1->setFocus(Qt::OtherFocusReason);
+    forms::DoEvents();
+}
+
+TEST(HeldInput, InputMadeWhereTheListWasHiddenDoesNothingOnceItIsShown) {
+    const std::vector<std::pair<const char*, std::function<void()>>> inputs = {
+        {"click on its place",
+         [] {
+             QTest::mouseClick(panel().windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                               placeOnScroll({1500, 390}));
+         }},
+        {"Down", [] { QTest::keyClick(panel().windowHandle(), Qt::Key_Down); }},
+    };
+    for (const auto& [name, input] : inputs) {
+        SCOPED_TRACE(name);
+        GameHarness harness;
+        runToSecondLineUp(harness);
+        QTimer::singleShot(0, qApp, input);
+        forms::ServeWindowSystem(30);
+        showTheListAndDeliver();
+        EXPECT_FALSE(panel().Combo1->view()->isVisible());
+        EXPECT_EQ(game::GameState, game::states::Init);
+    }
+}
+
+TEST(HeldInput, AClickOnAShownButtonDuringAWaitRunsItsHandlerOnceAtTheNextDoEvents) {
+    GameHarness harness;
+    harness.level.reset();
+    harness.startUp();
+    ASSERT_TRUE(harness.runUntil([] { return game::GameState == game::states::Select; }));
+    int clicks = 0;
+    QObject::connect(panel().Command2, &QPushButton::clicked, [&] { ++clicks; });
+    QTimer::singleShot(0, qApp, [] {
+        QTest::mouseClick(panel().windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          placeOnScroll({1200, 420}));
+    });
+    forms::ServeWindowSystem(30);
+    EXPECT_EQ(clicks, 0) << "the click acted inside the wait";
+    EXPECT_EQ(game::GameState, game::states::Select);
+    forms::DoEvents();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(game::GameState, game::states::Mstart);
+    EXPECT_EQ(game::GameLevel, QStringLiteral("1"));
+}
+
+TEST(KeyboardMenu, OpensWithItsFirstItemHighlighted) {
+    GameHarness harness;
+    harness.level.reset();
+    harness.startUp();
+    ASSERT_TRUE(harness.runUntil([] { return game::GameState == game::states::Select; }));
+    QString highlighted;
+    // Read once the menu has settled: its first event pass is over.
+    QTimer::singleShot(50, qApp, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            highlighted = menu->activeAction() != nullptr ? menu->activeAction()->text() : "none";
+            EXPECT_EQ(menu, forms::Load<game::frmMenu>().mpop) << "a submenu opened";
+            menu->close();
+        }
+    });
+    QTest::keyClick(panel().Command1, Qt::Key_Menu);
+    EXPECT_EQ(highlighted, QStringLiteral("免許"));
+}
 
 } // namespace
