@@ -13,12 +13,14 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
     libgtest-dev googletest libbenchmark-dev
-    libxcb1-dev libxcb-shape0-dev
+    libxcb1-dev libxcb-shape0-dev libxcb-xinput-dev
     # Fonts the game's Japanese and Latin texts are shown in
     fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
     # A private X server, a window manager with a taskbar, and the tools that drive and look at
     # the game on it
     xvfb xauth x11-utils x11-xkb-utils xdotool imagemagick icewm
+    # More window managers, and another program to click into, for the keyboard focus tests
+    xterm jwm openbox
     # Checking an installed copy and building the Debian package: the menu entry's and the
     # description's validators, the manual page reader, file (icon sizes), dpkg-shlibdeps
     desktop-file-utils appstream man-db file dpkg-dev

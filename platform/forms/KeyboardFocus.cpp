@@ -1,5 +1,6 @@
 #include "platform/forms/KeyboardFocus.h"
 
+#include "platform/forms/ClicksElsewhere.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/NativeWindow.h"
@@ -41,6 +42,7 @@ ClickFocus& clickFocus() {
 } // namespace
 
 void TakeKeyboardFocus(Form& form) {
+    detail::FollowClicksElsewhere();
     form.activateWindow();
     detail::GiveInputFocus(&form);
 }
