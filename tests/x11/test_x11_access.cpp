@@ -408,10 +408,9 @@ TEST_F(AccessibleGame, KeysPressedDuringTheCountdownsAndJudgementsChangeNothing)
         ASSERT_TRUE(WaitUntil([&] { return (count = CountOnStage(kind)).has_value(); }, 2s));
         // On 下 the question comes with the 5: the keys go on until the line-up vanishes at 0.
         int rounds = 0;
-        while (Stage().has_value()) {
+        while (CountOnStage(kind).has_value()) {
             Keys(stray);
             ++rounds;
-            ASSERT_NE(probe_.Text("label"), AnswerPrompt) << "the prompt came with the line-up";
             ASSERT_FALSE(ListShown()) << "a key opened the hidden list";
         }
         EXPECT_GE(rounds, 5) << "fewer rounds of keys than digits";
