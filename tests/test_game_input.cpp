@@ -328,4 +328,51 @@ TEST(KeyboardMenu, OpensWithItsFirstItemHighlighted) {
     EXPECT_EQ(highlighted, QStringLiteral("免許"));
 }
 
+// Notes each time the scroll is made the active window, and whether the player had pressed a
+// mouse button on one of the game's windows since the last time.
+class ActivationRecorder : public QObject {
+public:
+    ActivationRecorder() { qApp->installEventFilter(this); }
+    ~ActivationRecorder() override { qApp->removeEventFilter(this); }
+
+    int activations = 0;
+    int unasked = 0; // activations without a click on the game before them
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && receiver->isWidgetType() &&
+            qobject_cast<forms::Form*>(static_cast<QWidget*>(receiver)->window()) != nullptr)
+            clicked_ = true;
+        if (event->type() == QEvent::WindowActivate && forms::IsLoaded<game::frmMaki>() &&
+            receiver == &panel()) {
+            ++activations;
+            unasked += clicked_ ? 0 : 1;
+            clicked_ = false;
+        }
+        return false;
+    }
+
+private:
+    bool clicked_ = false;
+};
+
+// The offscreen window system makes every newly shown window the active one, so the game's own
+// requests are told apart by the scroll's activations: one at the start, then only after clicks.
+TEST(KeyboardFocus, TheScrollTakesTheKeyboardAtTheStartAndAtClicksOnly) {
+    GameHarness harness;
+    harness.gamesToPlay = 2;
+    ActivationRecorder recorder;
+    harness.startUp();
+    ASSERT_TRUE(harness.runUntil([] { return game::GameState == game::states::Select; }));
+    EXPECT_EQ(recorder.activations, 1) << "not taken once at the start";
+    EXPECT_EQ(recorder.unasked, 1);
+    harness.playGames();
+    EXPECT_EQ(recorder.unasked, 1) << "taken without a click during or after a game";
+
+    // Another window has the keyboard now; a click on the bare scroll takes it back.
+    const int before = recorder.activations;
+    QTest::mouseClick(panel().windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      placeOnScroll({2400, 1500}));
+    EXPECT_EQ(recorder.activations, before + 1) << "a click on the scroll did not take it";
+}
+
 } // namespace
