@@ -9,6 +9,7 @@
 #include "game/frmMaki.h"
 #include "game/frmMenu.h"
 #include "game/frmTalk.h"
+#include "game/frm_Version.h"
 #include "game/modFunction.h"
 
 #include "rgn/mod_RGN_UserFunction.h"
@@ -373,6 +374,41 @@ TEST(KeyboardFocus, TheScrollTakesTheKeyboardAtTheStartAndAtClicksOnly) {
     QTest::mouseClick(panel().windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       placeOnScroll({2400, 1500}));
     EXPECT_EQ(recorder.activations, before + 1) << "a click on the scroll did not take it";
+}
+
+// The menu and the About box take the keyboard while they are open; closed, they give it back
+// to the scroll, with the level button that had the focus.
+TEST(KeyboardFocus, ComesBackToTheFocusedLevelButtonWhenTheMenuOrTheAboutBoxCloses) {
+    GameHarness harness;
+    harness.level.reset();
+    harness.startUp();
+    ASSERT_TRUE(harness.runUntil([] { return game::GameState == game::states::Select; }));
+    QTest::keyClick(panel().Command1, Qt::Key_Right);
+    ASSERT_EQ(panel().focusWidget(), panel().Command2);
+    for (const bool about : {false, true}) {
+        SCOPED_TRACE(about ? "the About box" : "the menu");
+        ActivationRecorder recorder;
+        bool closed = false;
+        QTimer::singleShot(50, qApp, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr)
+                return;
+            closed = true;
+            if (!about) {
+                QTest::keyClick(menu, Qt::Key_Escape);
+                return;
+            }
+            menu->close();
+            QTimer::singleShot(0, qApp, [] { forms::Load<game::frm_Version>().Command1->click(); });
+            forms::Load<game::frmMenu>().mver->trigger();
+        });
+        QTest::keyClick(panel().Command2, Qt::Key_Menu);
+        EXPECT_TRUE(closed);
+        forms::DoEvents();
+        EXPECT_TRUE(panel().isActiveWindow()) << "the scroll did not get the keyboard back";
+        EXPECT_GE(recorder.activations, 1);
+        EXPECT_EQ(panel().focusWidget(), panel().Command2);
+    }
 }
 
 } // namespace
