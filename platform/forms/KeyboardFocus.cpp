@@ -1,9 +1,9 @@
 #include "platform/forms/KeyboardFocus.h"
 
-#include "platform/forms/ClicksElsewhere.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/NativeWindow.h"
+#include "platform/forms/WindowManagerFocus.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -62,7 +62,8 @@ KeyboardFocusReturn::~KeyboardFocusReturn() {
     if (!hadFocus_ || home == nullptr || !home->isVisible())
         return;
     // A window manager gives the keyboard to one of the windows it manages when a dialog
-    // closes, never to a window that bypasses it.
+    // closes, never to a window that bypasses it: that is taken back once it has.
+    detail::AwaitWindowManagerAfterClose();
     TakeKeyboardFocus(*home);
     if (home->focusWidget() == nullptr)
         home->setFocus(Qt::OtherFocusReason);

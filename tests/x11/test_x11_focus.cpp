@@ -1,7 +1,8 @@
 // The keyboard goes where the player clicks, under several window managers: the game takes it at
 // its start, a click on another program gives that program the keyboard, and a click on the
 // scroll brings it back to the game. The X input focus is read from the X server; clicks and keys
-// come from xdotool, as a person's would.
+// come from xdotool, as a person's would. The About box, a window the window manager handles,
+// gives the keyboard back to the scroll when it closes.
 
 #include "tests/x11/XSession.h"
 
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace x11test;
 
@@ -85,6 +87,19 @@ protected:
         return std::nullopt;
     }
 
+    std::size_t GameWindowCount() {
+        std::size_t count = 0;
+        for (const WindowInfo& window : x_->ClientWindows())
+            count += window.viewable && window.pid == std::uint32_t(game_.Pid());
+        return count;
+    }
+
+    void Keys(const std::vector<std::string>& keys) {
+        std::vector<std::string> command = {"xdotool", "key", "--delay", "60"};
+        command.insert(command.end(), keys.begin(), keys.end());
+        ASSERT_TRUE(RunToEnd(command, environment_, work_ / "xdotool.log", 20s));
+    }
+
     void Click(QPoint at) {
         ASSERT_TRUE(RunToEnd({"xdotool", "mousemove", "--sync", std::to_string(at.x()),
                               std::to_string(at.y()), "click", "1"},
@@ -150,7 +165,25 @@ TEST_P(KeyboardFocus, GoesWhereThePlayerClicks) {
     Click(panel->geometry.topLeft() + *bare);
     ASSERT_TRUE(WaitUntil([&] { return InputFocus() == panel->id; }, 10s))
         << "a click on the scroll did not bring the keyboard back";
-    ASSERT_TRUE(RunToEnd({"xdotool", "key", "Return"}, environment_, work_ / "xdotool.log", 20s));
+
+    // The About box, opened from the menu by keys and closed with Return, gives it back too.
+    const std::size_t windows = GameWindowCount();
+    Keys({"shift+F10"});
+    ASSERT_TRUE(WaitUntil([&] { return GameWindowCount() > windows; }, 10s)) << "no menu opened";
+    std::this_thread::sleep_for(300ms); // the menu takes the keyboard a moment after it is mapped
+    Keys({"Down", "Return"});
+    const auto aboutShown = [&] {
+        return WindowOf(game_.Pid(), [](const WindowInfo& w) { return w.name == "バージョン情報"; })
+            .has_value();
+    };
+    ASSERT_TRUE(WaitUntil(aboutShown, 10s)) << "the About box did not open";
+    ASSERT_TRUE(WaitUntil([&] { return InputFocus() != panel->id; }, 10s));
+    Keys({"Return"});
+    ASSERT_TRUE(WaitUntil([&] { return !aboutShown(); }, 10s)) << "Return did not close it";
+    ASSERT_TRUE(WaitUntil([&] { return InputFocus() == panel->id; }, 10s))
+        << "the keyboard did not come back to the scroll when the About box closed";
+
+    Keys({"Return"});
     EXPECT_TRUE(WaitUntil(
         [&] {
             return WindowOf(game_.Pid(),

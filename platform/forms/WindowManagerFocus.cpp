@@ -1,24 +1,29 @@
-#include "platform/forms/ClicksElsewhere.h"
+#include "platform/forms/WindowManagerFocus.h"
 
-#if defined(ZIVO_HAVE_XCB_XINPUT)
+#if defined(ZIVO_HAVE_XCB)
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
-#include <xcb/xinput.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#endif
+#if defined(ZIVO_HAVE_XCB_XINPUT)
+#include <xcb/xinput.h>
 #endif
 
 namespace forms::detail {
 
-#if defined(ZIVO_HAVE_XCB_XINPUT)
+#if defined(ZIVO_HAVE_XCB)
 namespace {
 
 // A reply that frees itself.
@@ -28,6 +33,15 @@ template <typename Reply> struct Owned {
     Reply* operator->() const { return reply; }
     explicit operator bool() const { return reply != nullptr; }
 };
+
+// How long a window manager may take to hand on the keyboard when a dialog closes.
+constexpr int WindowManagerAnswerMilliseconds = 250;
+
+} // namespace
+#endif
+
+#if defined(ZIVO_HAVE_XCB_XINPUT)
+namespace {
 
 class ClickWatcher final : public QObject, public QAbstractNativeEventFilter {
 public:
@@ -125,6 +139,54 @@ private:
 
 } // namespace
 #endif
+
+#if defined(ZIVO_HAVE_XCB)
+namespace {
+
+xcb_connection_t* x11Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// The window manager's active window names one of the program's windows that is hidden now.
+bool activeIsOwnClosed(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t active) {
+    const Owned<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, active, XCB_ATOM_WINDOW, 0, 1), nullptr)};
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.reply) < 4)
+        return false;
+    const xcb_window_t window =
+        *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.reply));
+    for (const QWindow* own : QGuiApplication::allWindows())
+        if (own->handle() != nullptr && xcb_window_t(own->winId()) == window)
+            return !own->isVisible();
+    return false;
+}
+
+} // namespace
+#endif
+
+void AwaitWindowManagerAfterClose() {
+#if defined(ZIVO_HAVE_XCB)
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr)
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const char* const name = "_NET_ACTIVE_WINDOW";
+    const Owned<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, std::uint16_t(std::strlen(name)), name),
+        nullptr)};
+    if (screen == nullptr || !atom || atom->atom == XCB_ATOM_NONE)
+        return;
+    // The window manager learns of the close from the server and answers within a few
+    // milliseconds; one that keeps no record of the active window is not waited for at all.
+    const QDeadlineTimer deadline(WindowManagerAnswerMilliseconds);
+    xcb_flush(connection);
+    while (activeIsOwnClosed(connection, screen->root, atom->atom) && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+#endif
+}
 
 void FollowClicksElsewhere() {
 #if defined(ZIVO_HAVE_XCB_XINPUT)
