@@ -8,7 +8,6 @@
 #include "platform/forms/Fonts.h"
 #include "platform/forms/KeyboardFocus.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -131,9 +130,6 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
                 Combo1_Click();
         });
     });
-    // The open list chooses on Enter's shortcut override and would choose again on the press
-    // that follows it, when the list has already closed.
-    Combo1->view()->installEventFilter(this);
 }
 
 void frmMaki::SelectAnswer(int index) {
@@ -213,11 +209,6 @@ bool frmMaki::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Hide || event->type() == QEvent::EnabledChange) {
         keepFocusOnShownControl();
         return Form::eventFilter(watched, event);
-    }
-    if (watched == Combo1->view()) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        return event->type() == QEvent::KeyPress && !Combo1->view()->isVisible() &&
-               (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
     }
     if (event->type() != QEvent::KeyPress)
         return Form::eventFilter(watched, event);

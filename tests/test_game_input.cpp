@@ -411,4 +411,30 @@ TEST(KeyboardFocus, ComesBackToTheFocusedLevelButtonWhenTheMenuOrTheAboutBoxClos
     }
 }
 
+// Enter in the open list chooses once: on its shortcut override, and not again on the press that
+// follows, when the list has already closed.
+TEST(AnswerList, EnterChoosesOnce) {
+    GameHarness harness;
+    harness.answer = [](int) { return 0; }; // only if the keys below did not answer
+    int chosen = 0;
+    bool done = false;
+    harness.onEvents = [&] {
+        if (done || game::GameState != game::states::Kaitou)
+            return;
+        done = true;
+        QComboBox* list = panel().Combo1;
+        QObject::connect(list, &QComboBox::activated, [&] { ++chosen; });
+        list->showPopup();
+        ASSERT_TRUE(list->view()->isVisible());
+        QTest::keyClick(list->view()->window()->windowHandle(), Qt::Key_Down);
+        QTest::keyClick(list->view()->window()->windowHandle(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    harness.startUp();
+    harness.runUntil([&] { return done && game::GameState != game::states::Kaitou; }, 5000);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(panel().Combo1->currentIndex(), 1) << "Enter did not choose the entry stepped to";
+    EXPECT_FALSE(panel().Combo1->view()->isVisible()) << "the list opened again";
+}
+
 } // namespace

@@ -150,10 +150,8 @@ TEST_F(RealClock, KeysTypedIntoAnOpenListDuringAWaitChooseTheEntryTheyStepTo) {
             win32::Sleep(30);
         }
         forms::DoEvents();
-        // The toolkit reports Enter's choice once for the override and once for the press.
-        EXPECT_FALSE(chosen.empty());
-        EXPECT_EQ(std::count(chosen.begin(), chosen.end(), 1), std::ptrdiff_t(chosen.size()))
-            << "an entry other than the one stepped to was chosen";
+        // Chosen once: the press that follows Enter's override finds the list closed.
+        EXPECT_EQ(chosen, std::vector<int>{1}) << "not the entry stepped to, or not once";
         EXPECT_FALSE(list.view()->isVisible());
         QCoreApplication::instance()->removeEventFilter(&relay);
     }

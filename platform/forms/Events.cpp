@@ -179,9 +179,15 @@ public:
                 continue;
             }
             notePress(event.get(), true);
-            if (event->type() == QEvent::KeyPress)
+            if (event->type() == QEvent::KeyPress) {
                 sendShortcutOverride(input.receiver, static_cast<const QKeyEvent&>(*event));
-            QCoreApplication::sendEvent(input.receiver, event.get());
+                // The override may have done the key's work and closed its control (an open
+                // list chooses on Enter's and closes): the press would be taken a second time.
+                if (input.receiver && shownAndEnabled(input.target))
+                    QCoreApplication::sendEvent(input.receiver, event.get());
+            } else {
+                QCoreApplication::sendEvent(input.receiver, event.get());
+            }
             if (QApplication::focusWidget() != focusBefore)
                 focusMovedTo = QApplication::focusWidget();
         }
