@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -176,9 +177,10 @@ void frmMaki::TakeFocusAtStart() {
     if (focusTakenAtStart_)
         return;
     focusTakenAtStart_ = true;
+    // The focus frame shows from the start, not only after the first key: the toolkit clears
+    // the mark of keyboard focus when the window becomes active, so it is set again then.
+    focusFrameOnActivation_ = true;
     forms::TakeKeyboardFocus(*this);
-    // The focus frame shows from the start, not only after the first key.
-    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 // Keys act only on a shown, enabled control: when the focused one is hidden or disabled, the
@@ -206,6 +208,13 @@ void frmMaki::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool frmMaki::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && focusFrameOnActivation_ &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+        focusFrameOnActivation_ = false;
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        if (auto* control = qobject_cast<QWidget*>(watched))
+            control->update();
+    }
     if (event->type() == QEvent::Hide || event->type() == QEvent::EnabledChange) {
         keepFocusOnShownControl();
         return Form::eventFilter(watched, event);

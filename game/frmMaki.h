@@ -50,6 +50,7 @@ private:
     bool answerListKey(QKeyEvent* event);
 
     bool focusTakenAtStart_ = false;
+    bool focusFrameOnActivation_ = false;
 };
 
 } // namespace game
