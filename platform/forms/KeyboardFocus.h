@@ -1,7 +1,8 @@
 #pragma once
 // Keyboard focus for the game's windows. Borderless windows bypass the window manager, which
-// therefore never gives them focus: the program asks for it itself, at its start and when the
-// player clicks one of its windows, and at no other time.
+// therefore never gives them focus: the program asks for it itself, at its start, when the
+// player clicks one of its windows, and back when a menu or dialog it opened closes, and at no
+// other time.
 
 namespace forms {
 
