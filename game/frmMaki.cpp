@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +25,10 @@ namespace {
 // Where the keyboard opens the menu: the scroll's left edge under the strip of the controls.
 constexpr float KeyboardMenuX = 360;
 constexpr float KeyboardMenuY = 615;
+
+bool shownAndEnabled(const QWidget* control) {
+    return control->isVisible() && control->isEnabled();
+}
 
 bool isMenuKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Menu ||
@@ -100,15 +105,32 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
 
     // Handlers run only where the game processes events, also when a control is worked by an
     // assistive technology during a wait.
-    connect(Command1, &QPushButton::clicked, this,
-            [this] { forms::RunHandler([this] { Command1_Click(); }); });
-    connect(Command2, &QPushButton::clicked, this,
-            [this] { forms::RunHandler([this] { Command2_Click(); }); });
-    connect(Command3, &QPushButton::clicked, this,
-            [this] { forms::RunHandler([this] { Command3_Click(); }); });
+    // A control hidden or disabled meanwhile no longer acts.
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        forms::RunHandler([this] {
+            if (shownAndEnabled(Command1))
+                Command1_Click();
+        });
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        forms::RunHandler([this] {
+            if (shownAndEnabled(Command2))
+                Command2_Click();
+        });
+    });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        forms::RunHandler([this] {
+            if (shownAndEnabled(Command3))
+                Command3_Click();
+        });
+    });
     // Every choice a person makes, also of the entry already shown, is an answer.
-    connect(Combo1, &QComboBox::activated, this,
-            [this](int) { forms::RunHandler([this] { Combo1_Click(); }); });
+    connect(Combo1, &QComboBox::activated, this, [this](int) {
+        forms::RunHandler([this] {
+            if (shownAndEnabled(Combo1))
+                Combo1_Click();
+        });
+    });
 }
 
 void frmMaki::SelectAnswer(int index) {
@@ -148,14 +170,26 @@ void frmMaki::MouseDown(int button, int, float x, float y) {
 void frmMaki::MenuKey() {
     if (!MenuAllowed())
         return;
-    forms::Load<frmMenu>().PopupMenu(*this, KeyboardMenuX, KeyboardMenuY);
+    forms::Load<frmMenu>().PopupMenu(*this, KeyboardMenuX, KeyboardMenuY, true);
 }
 
 void frmMaki::TakeFocusAtStart() {
     if (focusTakenAtStart_)
         return;
     focusTakenAtStart_ = true;
+    // The focus frame shows from the start, not only after the first key: the toolkit clears
+    // the mark of keyboard focus when the window becomes active, so it is set again then.
+    focusFrameOnActivation_ = true;
     forms::TakeKeyboardFocus(*this);
+}
+
+// Keys act only on a shown, enabled control: when the focused one is hidden or disabled, the
+// panel itself takes the focus, which no key but the menu's works. Left alone, the toolkit would
+// move it to the next control, hidden or not.
+void frmMaki::keepFocusOnShownControl() {
+    QWidget* focused = focusWidget();
+    if (focused != nullptr && focused != this && !shownAndEnabled(focused))
+        setFocus(Qt::OtherFocusReason);
 }
 
 // Keys the focused control leaves alone come here, and the panel's own when nothing has focus.
@@ -174,6 +208,17 @@ void frmMaki::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool frmMaki::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && focusFrameOnActivation_ &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+        focusFrameOnActivation_ = false;
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        if (auto* control = qobject_cast<QWidget*>(watched))
+            control->update();
+    }
+    if (event->type() == QEvent::Hide || event->type() == QEvent::EnabledChange) {
+        keepFocusOnShownControl();
+        return Form::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return Form::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -181,6 +226,8 @@ bool frmMaki::eventFilter(QObject* watched, QEvent* event) {
         MenuKey();
         return true;
     }
+    if (auto* control = qobject_cast<QWidget*>(watched); control && !shownAndEnabled(control))
+        return true;
     if (watched == Combo1)
         return answerListKey(key);
     if (auto* button = qobject_cast<QPushButton*>(watched))

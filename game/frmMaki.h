@@ -45,10 +45,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void keepFocusOnShownControl();
     bool levelButtonKey(QPushButton* button, QKeyEvent* event);
     bool answerListKey(QKeyEvent* event);
 
     bool focusTakenAtStart_ = false;
+    bool focusFrameOnActivation_ = false;
 };
 
 } // namespace game

@@ -6,10 +6,14 @@
 #include "rgn/mod_RGN_UserFunction.h"
 
 #include "platform/forms/Fonts.h"
+#include "platform/forms/KeyboardFocus.h"
 #include "platform/forms/Process.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace game {
 namespace {
@@ -55,8 +59,16 @@ frmMenu::frmMenu() : Form(QStringLiteral("frmMenu")) {
     connect(mend, &QAction::triggered, this, [this] { mend_Click(); });
 }
 
-void frmMenu::PopupMenu(forms::Form& owner, float x, float y) {
+void frmMenu::PopupMenu(forms::Form& owner, float x, float y, bool byKeyboard) {
     const QPoint local(rgn::TwipsToPixelsX(x), rgn::TwipsToPixelsY(y));
+    const forms::KeyboardFocusReturn focusReturn;
+    // Opened by a key, the menu starts on its first item, as the Down key would take it there
+    // (choosing the item itself would open its submenu).
+    if (byKeyboard)
+        QTimer::singleShot(0, mpop, [menu = mpop] {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &down);
+        });
     mpop->exec(owner.mapToGlobal(local));
 }
 

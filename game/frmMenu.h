@@ -25,7 +25,8 @@ public:
 
     // Opens mpop's items as a pop-up menu of owner with its left edge at x, y (twips in owner).
     // Returns when the menu closes, after the chosen item's handler.
-    void PopupMenu(forms::Form& owner, float x, float y);
+    // Opened by a key, it starts with its first item highlighted.
+    void PopupMenu(forms::Form& owner, float x, float y, bool byKeyboard = false);
 
     void mver_Click();
     void mend_Click();

@@ -16,7 +16,7 @@ set -uo pipefail
 build_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
-    libxcb1-dev libxcb-shape0-dev
+    libxcb1-dev libxcb-shape0-dev libxcb-xinput-dev
     file
     fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
 )
@@ -28,6 +28,8 @@ packages=(
     # A private X server, a window manager with a taskbar, and the tools that drive and look at
     # the game on it
     xvfb xauth x11-utils x11-xkb-utils xdotool imagemagick icewm
+    # More window managers, and another program to click into, for the keyboard focus tests
+    xterm jwm openbox xfwm4
     # Checking an installed copy and the Debian package: the menu entry's and the description's
     # validators, the manual page reader, Debian's package checker
     desktop-file-utils appstream man-db lintian

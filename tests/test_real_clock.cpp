@@ -8,8 +8,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -127,8 +127,9 @@ TEST_F(RealClock, KeysTypedIntoAnOpenListDuringAWaitChooseTheEntryTheyStepTo) {
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     std::vector<int> chosen;
-    QObject::connect(&list, &QComboBox::activated,
-                     [&](int index) { forms::RunHandler([&, index] { chosen.push_back(index); }); });
+    QObject::connect(&list, &QComboBox::activated, [&](int index) {
+        forms::RunHandler([&, index] { chosen.push_back(index); });
+    });
     for (const bool relayed : {false, true}) {
         SCOPED_TRACE(relayed ? "with a screen reader's key relay" : "keys straight");
         KeyRelay relay;
@@ -149,13 +150,49 @@ TEST_F(RealClock, KeysTypedIntoAnOpenListDuringAWaitChooseTheEntryTheyStepTo) {
             win32::Sleep(30);
         }
         forms::DoEvents();
-        // The toolkit reports Enter's choice once for the override and once for the press.
-        EXPECT_FALSE(chosen.empty());
-        EXPECT_EQ(std::count(chosen.begin(), chosen.end(), 1), std::ptrdiff_t(chosen.size()))
-            << "an entry other than the one stepped to was chosen";
+        // Chosen once: the press that follows Enter's override finds the list closed.
+        EXPECT_EQ(chosen, std::vector<int>{1}) << "not the entry stepped to, or not once";
         EXPECT_FALSE(list.view()->isVisible());
         QCoreApplication::instance()->removeEventFilter(&relay);
     }
+}
+
+// Stands in for a screen reader behind the accessibility bridge: it is offered each key the
+// window system delivers, keeps its own command (keypad 8) and sends the others on later.
+class ScreenReader : public QObject {
+public:
+    std::vector<int> offered;
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!event->spontaneous() || event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        offered.push_back(key->key());
+        if (key->key() != Qt::Key_8)
+            QTimer::singleShot(10, receiver,
+                               [receiver, copy = std::shared_ptr<QKeyEvent>(key->clone())] {
+                                   QCoreApplication::postEvent(receiver, copy->clone());
+                               });
+        return true;
+    }
+};
+
+// The screen reader is offered the keys made during a wait while the program waits, and what it
+// keeps never reaches the game; what it lets through is delivered at the next DoEvents.
+TEST_F(RealClock, AScreenReaderIsOfferedEachKeyBeforeTheWaitHoldsIt) {
+    ScreenReader reader;
+    QCoreApplication::instance()->installEventFilter(&reader);
+    QTimer::singleShot(20, [&] {
+        QTest::keyClick(button.windowHandle(), Qt::Key_8, Qt::KeypadModifier);
+        QTest::keyClick(button.windowHandle(), Qt::Key_A);
+    });
+    win32::Sleep(150);
+    EXPECT_EQ(reader.offered, (std::vector<int>{Qt::Key_8, Qt::Key_A}))
+        << "the keys were not offered during the wait";
+    happened.push_back("sleep returned");
+    forms::DoEvents();
+    QCoreApplication::instance()->removeEventFilter(&reader);
+    EXPECT_EQ(happened, (std::vector<std::string>{"sleep returned", "key a"}));
 }
 
 TEST_F(RealClock, AControlWorkedWithoutInputRunsItsHandlerAfterTheWait) {

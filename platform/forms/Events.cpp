@@ -2,14 +2,18 @@
 
 #include "platform/forms/Form.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointingDevice>
-#include <QWheelEvent>
 #include <QPointer>
+#include <QPointingDevice>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -42,9 +46,6 @@ bool isUserInput(const QObject* receiver, QEvent::Type type) {
     case QEvent::MouseMove:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    // A key's shortcut override comes before its press, and controls act on it (an open list
-    // chooses on Enter's): let through, it would overtake the keys held before it.
-    case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
@@ -74,59 +75,205 @@ const QPointingDevice* deviceOr(const QPointer<const QPointingDevice>& device) {
 
 std::function<std::unique_ptr<QEvent>()> remade(const QEvent* event) {
     if (const auto* mouse = dynamic_cast<const QMouseEvent*>(event)) {
-        return [type = mouse->type(), position = mouse->position(),
-                scene = mouse->scenePosition(), global = mouse->globalPosition(),
-                button = mouse->button(), buttons = mouse->buttons(),
-                modifiers = mouse->modifiers(), device = QPointer(mouse->pointingDevice())] {
-            return std::make_unique<QMouseEvent>(type, position, scene, global, button, buttons,
-                                                 modifiers, deviceOr(device));
-        };
+        return
+            [type = mouse->type(), position = mouse->position(), scene = mouse->scenePosition(),
+             global = mouse->globalPosition(), button = mouse->button(), buttons = mouse->buttons(),
+             modifiers = mouse->modifiers(), device = QPointer(mouse->pointingDevice())] {
+                return std::make_unique<QMouseEvent>(type, position, scene, global, button, buttons,
+                                                     modifiers, deviceOr(device));
+            };
     }
     if (const auto* wheel = dynamic_cast<const QWheelEvent*>(event)) {
-        return [position = wheel->position(), global = wheel->globalPosition(),
-                pixels = wheel->pixelDelta(), angle = wheel->angleDelta(),
-                buttons = wheel->buttons(), modifiers = wheel->modifiers(),
-                phase = wheel->phase(), inverted = wheel->inverted(), source = wheel->source(),
-                device = QPointer(wheel->pointingDevice())] {
-            return std::make_unique<QWheelEvent>(position, global, pixels, angle, buttons,
-                                                 modifiers, phase, inverted, source,
-                                                 deviceOr(device));
-        };
+        return
+            [position = wheel->position(), global = wheel->globalPosition(),
+             pixels = wheel->pixelDelta(), angle = wheel->angleDelta(), buttons = wheel->buttons(),
+             modifiers = wheel->modifiers(), phase = wheel->phase(), inverted = wheel->inverted(),
+             source = wheel->source(), device = QPointer(wheel->pointingDevice())] {
+                return std::make_unique<QWheelEvent>(position, global, pixels, angle, buttons,
+                                                     modifiers, phase, inverted, source,
+                                                     deviceOr(device));
+            };
     }
     return [copy = std::shared_ptr<QEvent>(event->clone())] {
         return std::unique_ptr<QEvent>(copy->clone());
     };
 }
 
+// The widget that stands for a top-level window.
+QWidget* widgetOf(QObject* object) {
+    if (auto* widget = qobject_cast<QWidget*>(object))
+        return widget;
+    if (auto* window = qobject_cast<QWindow*>(object))
+        for (QWidget* topLevel : QApplication::topLevelWidgets())
+            if (topLevel->windowHandle() == window)
+                return topLevel;
+    return nullptr;
+}
+
+// The control an input event sent to the receiver reaches: a window's pointer input goes to the
+// control under the pointer (an open pop-up takes it all), its keys to its focused control.
+QWidget* targetOf(QObject* receiver, const QEvent* event) {
+    if (receiver == nullptr)
+        return nullptr;
+    if (receiver->isWidgetType())
+        return static_cast<QWidget*>(receiver);
+    QWidget* top = widgetOf(receiver);
+    if (top == nullptr)
+        return nullptr;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        top = popup;
+    if (dynamic_cast<const QKeyEvent*>(event) != nullptr)
+        return top->focusWidget() != nullptr ? top->focusWidget() : top;
+    if (const auto* pointer = dynamic_cast<const QSinglePointEvent*>(event)) {
+        const QPoint local = top->mapFromGlobal(pointer->globalPosition().toPoint());
+        QWidget* under = top->childAt(local);
+        return under != nullptr ? under : top;
+    }
+    return top;
+}
+
 // User input that reaches the program during a wait, whichever way it comes (from the window
-// system, posted or sent by other code): kept in order, with its receiver, for the next DoEvents.
+// system, posted or sent by other code): kept in order for the next DoEvents, each event with the
+// control it was made on. A press is the control's under the pointer then, a key the focused
+// control's; at delivery an event whose control is no longer shown and enabled, or no longer the
+// one the event would reach, is dropped, and a release, move or double click follows its press.
+//
+// Keys are held after every application-wide filter: the accessibility bridge is one, and it
+// offers each key to a screen reader first, then sends on the keys the reader leaves alone.
 class InputHold final : public QObject {
 public:
+    // The application-wide filter: holds pointer input, and puts the key hold on each receiver
+    // of keys, so that keys are seen there once the other filters have let them through.
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (!serving() || !isUserInput(receiver, event->type()))
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            receiver->installEventFilter(&keys_);
             return false;
-        held_.push_back({QPointer<QObject>(receiver), remade(event)});
+        }
+        // A key's shortcut override comes straight from the window system, ahead of the key
+        // itself, which a screen reader may still keep: it is made anew when its key is
+        // delivered.
+        if (type == QEvent::ShortcutOverride)
+            return serving();
+        if (!isUserInput(receiver, type))
+            return false;
+        if (!serving()) {
+            notePress(event, true);
+            return false;
+        }
+        hold(receiver, event);
         return true;
     }
 
     void deliver() {
         auto held = std::move(held_);
         held_.clear();
-        for (auto& [receiver, make] : held)
-            if (receiver) {
-                const std::unique_ptr<QEvent> event = make();
-                QCoreApplication::sendEvent(receiver, event.get());
+        QWidget* focusMovedTo = nullptr;
+        for (Held& input : held) {
+            if (!input.receiver)
+                continue;
+            const std::unique_ptr<QEvent> event = input.make();
+            QWidget* focusBefore = QApplication::focusWidget();
+            if (!stillAimed(input, event.get(), focusMovedTo)) {
+                notePress(event.get(), false);
+                continue;
             }
+            notePress(event.get(), true);
+            if (event->type() == QEvent::KeyPress) {
+                sendShortcutOverride(input.receiver, static_cast<const QKeyEvent&>(*event));
+                // The override may have done the key's work and closed its control (an open
+                // list chooses on Enter's and closes): the press would be taken a second time.
+                if (input.receiver && shownAndEnabled(input.target))
+                    QCoreApplication::sendEvent(input.receiver, event.get());
+            } else {
+                QCoreApplication::sendEvent(input.receiver, event.get());
+            }
+            if (QApplication::focusWidget() != focusBefore)
+                focusMovedTo = QApplication::focusWidget();
+        }
     }
 
 private:
-    std::vector<std::pair<QPointer<QObject>, std::function<std::unique_ptr<QEvent>()>>> held_;
+    struct Held {
+        QPointer<QObject> receiver;
+        QPointer<QWidget> target; // the control the input was made on
+        std::function<std::unique_ptr<QEvent>()> make;
+    };
+
+    // The key hold proper, on each object that receives keys.
+    class KeyHold final : public QObject {
+    public:
+        explicit KeyHold(InputHold& owner) : owner_(owner) {}
+        bool eventFilter(QObject* receiver, QEvent* event) override {
+            if (!serving() ||
+                (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+                return false;
+            owner_.hold(receiver, event);
+            return true;
+        }
+
+    private:
+        InputHold& owner_;
+    };
+
+    void hold(QObject* receiver, const QEvent* event) {
+        held_.push_back({QPointer<QObject>(receiver), QPointer<QWidget>(targetOf(receiver, event)),
+                         remade(event)});
+    }
+
+    // The press a release, move or double click belongs to was delivered or dropped.
+    void notePress(const QEvent* event, bool delivered) {
+        if (event->type() == QEvent::MouseButtonPress)
+            pressDelivered_ = delivered;
+    }
+
+    bool stillAimed(const Held& input, const QEvent* event, QWidget* focusMovedTo) const {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Close)
+            return true;
+        // The toolkit sends the rest of a click to the control that took its press.
+        const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+        if (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick ||
+            (type == QEvent::MouseMove && mouse != nullptr && mouse->buttons() != Qt::NoButton))
+            return pressDelivered_;
+        if (!shownAndEnabled(input.target))
+            return false;
+        // The toolkit decides again, at delivery, which control a window's input goes to: it
+        // must be the one the input was made on. A key may also go where the held keys and
+        // clicks before it moved the focus.
+        QWidget* now = targetOf(input.receiver, event);
+        if (now == input.target)
+            return true;
+        return (type == QEvent::KeyPress || type == QEvent::KeyRelease) && now == focusMovedTo &&
+               shownAndEnabled(now);
+    }
+
+    // Controls act on a key's shortcut override before its press, as the window system has it.
+    static void sendShortcutOverride(QObject* receiver, const QKeyEvent& press) {
+        QWidget* focused = targetOf(receiver, &press);
+        if (focused == nullptr)
+            return;
+        QKeyEvent override(QEvent::ShortcutOverride, press.key(), press.modifiers(),
+                           press.nativeScanCode(), press.nativeVirtualKey(),
+                           press.nativeModifiers(), press.text(), press.isAutoRepeat(),
+                           press.count());
+        QCoreApplication::sendEvent(focused, &override);
+    }
+
+    static bool shownAndEnabled(const QWidget* widget) {
+        return widget != nullptr && widget->isVisible() && widget->isEnabled();
+    }
+
+    KeyHold keys_{*this};
+    std::vector<Held> held_;
+    bool pressDelivered_ = true;
 };
 
 InputHold& inputHold() {
     static InputHold* instance = [] {
         auto* hold = new InputHold;
         hold->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(hold);
         return hold;
     }();
     return *instance;
@@ -162,9 +309,7 @@ void ServeWindowSystem(int milliseconds) {
         return;
     const QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);
     FinishHeldHides();
-    // The hold sees input first, before filters installed after it (the accessibility bridge
-    // takes key presses and sends them on later), so that the keys it holds keep their order.
-    QCoreApplication::instance()->installEventFilter(&inputHold());
+    inputHold();
     // The timer only wakes the wait at its deadline; waiting for more events sleeps until then or
     // until the window system has something to handle. Input is held by the filter rather than
     // left in the window system's queue: on X11 input set aside there is only taken up again

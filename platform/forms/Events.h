@@ -18,7 +18,9 @@ void SetDoEventsHook(std::function<void()> hook);
 // messages and Qt's own deferred work are handled as they arrive, and the thread sleeps in
 // between. User input that arrives meanwhile (and a request to close a window) is held for the
 // next DoEvents, so no handler of the game runs inside a wait and the order of the game's steps
-// stays as it is.
+// stays as it is. Held input goes only to the control it was made on, and is dropped when that
+// control is no longer shown and enabled; keys are held after the accessibility bridge has
+// offered them to a screen reader.
 void ServeWindowSystem(int milliseconds);
 
 // True while ServeWindowSystem runs.

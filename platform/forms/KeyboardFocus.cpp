@@ -3,9 +3,11 @@
 #include "platform/forms/Events.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/NativeWindow.h"
+#include "platform/forms/WindowManagerFocus.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace forms {
@@ -40,12 +42,31 @@ ClickFocus& clickFocus() {
 } // namespace
 
 void TakeKeyboardFocus(Form& form) {
+    detail::FollowClicksElsewhere();
     form.activateWindow();
     detail::GiveInputFocus(&form);
 }
 
 void SetKeyboardHome(Form* home) {
     clickFocus().home = home;
+}
+
+bool HasKeyboardFocus() {
+    return QGuiApplication::focusWindow() != nullptr;
+}
+
+KeyboardFocusReturn::KeyboardFocusReturn() : hadFocus_(HasKeyboardFocus()) {}
+
+KeyboardFocusReturn::~KeyboardFocusReturn() {
+    Form* home = clickFocus().home;
+    if (!hadFocus_ || home == nullptr || !home->isVisible())
+        return;
+    // A window manager gives the keyboard to one of the windows it manages when a dialog
+    // closes, never to a window that bypasses it: that is taken back once it has.
+    detail::AwaitWindowManagerAfterClose();
+    TakeKeyboardFocus(*home);
+    if (home->focusWidget() == nullptr)
+        home->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace forms

@@ -1,5 +1,7 @@
 #include "platform/forms/Process.h"
 
+#include "platform/forms/KeyboardFocus.h"
+
 #include "platform/SettingsLock.h"
 #include "platform/forms/Product.h"
 
@@ -68,6 +70,7 @@ void MsgBox(const QString& text) {
         messageBoxHandler()(text);
         return;
     }
+    const KeyboardFocusReturn focusReturn;
     QMessageBox box;
     box.setWindowTitle(App::Title());
     box.setText(text);

@@ -355,8 +355,7 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
     const std::size_t shown = GameWindowCount();
     Keys({"shift+F10"});
     ASSERT_TRUE(WaitUntil([&] { return GameWindowCount() > shown; }, 10s)) << "no menu opened";
-    std::this_thread::sleep_for(300ms); // the menu takes the keyboard a moment after it is mapped
-    Keys({"Down"});
+    // Opened by a key, the menu starts on its first item.
     ASSERT_TRUE(ReadUntil([&] {
         const QJsonObject item = probe_.Object("focused");
         return item.value(QStringLiteral("name")).toString() == QStringLiteral("免許") &&
@@ -378,6 +377,67 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
     const std::optional<int> status = game_.WaitForExit(30s);
     ASSERT_TRUE(status) << "the game still runs after 終了 was chosen";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+}
+
+// Keys pressed where they have nothing to do: Return, Space, Down and Tab at every digit of the
+// countdown and all through each judgement. None of them may answer, open the list, change the
+// level or start the game again; each question is judged once, as it was answered.
+TEST_F(AccessibleGame, KeysPressedDuringTheCountdownsAndJudgementsChangeNothing) {
+    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("balloon") == AskForLevel; }));
+    ASSERT_TRUE(ReadUntil([&] {
+        return probe_.Object("focus").value(QStringLiteral("name")).toString() ==
+               QStringLiteral("下");
+    }));
+    Keys({"Return"});
+    const std::vector<std::string> stray = {"Return", "space", "Down", "Tab"};
+    for (int question = 0; question < 10; ++question) {
+        SCOPED_TRACE("question " + std::to_string(question + 1));
+        const QString number =
+            QStringLiteral(" 第") + NumberText(question + 1) + QStringLiteral(" 問");
+        ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == number; }))
+            << "the question's number was not shown";
+        int kind = -1;
+        ASSERT_TRUE(ReadUntil([&] {
+            const QString label = probe_.Text("label");
+            for (int k = 0; k < 6; ++k)
+                if (label == QuestionTexts[k])
+                    kind = k;
+            return kind >= 0;
+        })) << "no question was read";
+        std::optional<int> count;
+        ASSERT_TRUE(WaitUntil([&] { return (count = CountOnStage(kind)).has_value(); }, 2s));
+        // On 下 the question comes with the 5: the keys go on until the line-up vanishes at 0.
+        int rounds = 0;
+        while (CountOnStage(kind).has_value()) {
+            Keys(stray);
+            ++rounds;
+            ASSERT_FALSE(ListShown()) << "a key opened the hidden list";
+        }
+        EXPECT_GE(rounds, 5) << "fewer rounds of keys than digits";
+
+        ASSERT_TRUE(ReadUntil([&] {
+            const QJsonObject focus = probe_.Object("focus");
+            return probe_.Text("label") == AnswerPrompt &&
+                   focus.value(QStringLiteral("role")).toString() == QStringLiteral("combo box");
+        })) << "the prompt and the list did not come after the countdown";
+        ASSERT_FALSE(ListShown()) << "a key made before the list was shown opened it";
+        Keys({"Down"});
+        ASSERT_TRUE(WaitUntil([&] { return ListShown(); }, 10s)) << "the list did not open";
+        std::this_thread::sleep_for(300ms); // the drop-down takes the keyboard after it is mapped
+        Keys(std::vector<std::string>(std::size_t(*count), "Down"));
+        Keys({"Return"});
+        const QString right = QStringLiteral("  正解　");
+        ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == right; }))
+            << "the answer was not judged right; the label read "
+            << probe_.Text("label").toStdString();
+        while (probe_.Text("label") == right) {
+            Keys(stray);
+            ASSERT_FALSE(ListShown()) << "a key opened the list during the judgement";
+        }
+    }
+    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == QStringLiteral(" 正解率： 10割"); }))
+        << "the rate of ten right answers was not read; the label read "
+        << probe_.Text("label").toStdString();
 }
 
 } // namespace
