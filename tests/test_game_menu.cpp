@@ -245,6 +245,8 @@ TEST(AboutBox, OpensModalAndTheGameGoesOnWhereItStopped) {
             soon([&] {
                 ASSERT_TRUE(forms::IsLoaded<game::frm_Version>());
                 game::frm_Version& box = forms::Load<game::frm_Version>();
+                // The box is mapped at the first processing of events inside its loop.
+                QCoreApplication::sendPostedEvents();
                 EXPECT_TRUE(box.isVisible());
                 EXPECT_TRUE(box.isModal());
                 EXPECT_EQ(box.windowTitle(), QStringLiteral("バージョン情報"));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -97,14 +99,14 @@ TEST(Regions, AWellFormedBlockBecomesItsRectangles) {
 // by one gives, the form regions are compared and handed out in.
 TEST(Regions, ABlockInAnyOrderGivesTheRegionOfItsRectangles) {
     const std::vector<std::vector<RECT>> blocks = {
-        {{0, 0, 4, 2}, {6, 0, 9, 2}, {1, 2, 3, 5}},   // bands already
-        {{1, 2, 3, 5}, {0, 0, 4, 2}},                 // bottom band first
-        {{6, 0, 9, 2}, {0, 0, 4, 2}},                 // right before left
-        {{0, 0, 4, 2}, {4, 0, 9, 2}},                 // touching within a band
-        {{0, 0, 4, 2}, {0, 2, 4, 5}},                 // one band cut in two
-        {{0, 0, 4, 2}, {2, 1, 6, 4}},                 // overlapping
-        {{0, 0, 4, 2}, {6, 0, 9, 3}},                 // one top, two heights
-        {{0, 0, 4, 2}, {0, 2, 4, 3}, {0, 3, 5, 4}},   // two of three bands merge
+        {{0, 0, 4, 2}, {6, 0, 9, 2}, {1, 2, 3, 5}}, // bands already
+        {{1, 2, 3, 5}, {0, 0, 4, 2}},               // bottom band first
+        {{6, 0, 9, 2}, {0, 0, 4, 2}},               // right before left
+        {{0, 0, 4, 2}, {4, 0, 9, 2}},               // touching within a band
+        {{0, 0, 4, 2}, {0, 2, 4, 5}},               // one band cut in two
+        {{0, 0, 4, 2}, {2, 1, 6, 4}},               // overlapping
+        {{0, 0, 4, 2}, {6, 0, 9, 3}},               // one top, two heights
+        {{0, 0, 4, 2}, {0, 2, 4, 3}, {0, 3, 5, 4}}, // two of three bands merge
     };
     for (const std::vector<RECT>& rects : blocks) {
         const Block block = blockOf(rects);
@@ -268,7 +270,8 @@ TEST_F(WindowShapes, UnloadingFreesTheShape) {
     const HWND handle = doomed->hWnd();
     doomed->Unload();
     EXPECT_EQ(LiveGdiObjectCount(), before);
-    EXPECT_EQ(forms::FindLoadedForm(QStringLiteral("doomed")), nullptr);
+    const std::vector<forms::Form*> loaded = forms::LoadedForms();
+    EXPECT_EQ(std::find(loaded.begin(), loaded.end(), doomed), loaded.end());
     EXPECT_EQ(SetWindowRgn(handle, CreateRectRgn(0, 0, 1, 1), -1), 0) << "the handle is gone";
 }
 

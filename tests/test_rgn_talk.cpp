@@ -83,7 +83,7 @@ TEST_P(Balloon, IsCutSizedDrawnAndPlacedAfterItsText) {
     EXPECT_EQ(talk.FontName(), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_EQ(talk.FontSize(), 8.25);
     EXPECT_EQ(talk.BackColor(), win32::RGB(255, 255, 255));
-    EXPECT_TRUE(talk.Visible());
+    EXPECT_TRUE(talk.VisibleAsSet());
 
     // The text's width in the balloon's font, in whole pixels.
     const float textWidth = talk.TextWidth(row.text);
