@@ -2,6 +2,7 @@
 // picture each window shows (its shape and its pixels against the catalogue's pictures), the
 // texts on the scroll and in the balloon, the menu's captions and where it opens, the About box.
 
+#include "tests/support/FakeNativeFrame.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/RegionTesting.h"
 
@@ -68,7 +69,7 @@ testing::AssertionResult Shows(forms::Canvas& window, const std::vector<Placed>&
         outline |= region_testing::PictureOutline(p.picture, p.at);
     if (window.mask() != outline)
         return testing::AssertionFailure() << "the shape is not the pictures' outlines";
-    const QImage& image = window.PersistentImage();
+    const QImage& image = testing_support::Painted(window);
     for (const Placed& p : placed) {
         const QImage picture = region_testing::PictureImage(p.picture);
         for (const QRect& r : region_testing::PictureOutline(p.picture, p.at))
@@ -319,7 +320,7 @@ TEST_P(Balloon, PrintsTheRequestInSelectAndTheVerdictInOver) {
         game::frmTalk* balloon = loadedForm<game::frmTalk>();
         if (balloon == nullptr || !balloon->isVisible())
             return;
-        seen.push_back({game::GameState, balloon->PersistentImage().copy(), balloon->mask(),
+        seen.push_back({game::GameState, testing_support::Painted(*balloon).copy(), balloon->mask(),
                         AccessibleName(balloon)});
     };
     harness.startUp();
@@ -331,7 +332,7 @@ TEST_P(Balloon, PrintsTheRequestInSelectAndTheVerdictInOver) {
     forms::Form made(QStringLiteral("frmExpectedTalk"));
     const auto madeFor = [&](const QString& text) {
         rgn::MakeRGNTalkWindow(made, text, 0, 0, 0);
-        return std::make_pair(made.PersistentImage().copy(), made.mask());
+        return std::make_pair(testing_support::Painted(made).copy(), made.mask());
     };
     const auto requestBalloon = madeFor(request);
     const auto verdictBalloon = madeFor(verdict);

@@ -1,5 +1,6 @@
 // Regions, brushes and window shapes behind 32-bit handles.
 
+#include "tests/support/FakeNativeFrame.h"
 #include "tests/support/QtPrinters.h"
 
 #include "platform/Win32.h"
@@ -206,10 +207,10 @@ TEST(Brushes, FillARegionOfADeviceContext) {
     const HBRUSH brush = CreateBrushIndirect(&solid);
     const HRGN area = CreateRectRgn(2, 3, 5, 4);
     EXPECT_EQ(FillRgn(form.hDC(), area, brush), 1);
-    EXPECT_EQ(form.PersistentImage().pixelColor(2, 3), QColor(128, 0, 0));
-    EXPECT_EQ(form.PersistentImage().pixelColor(4, 3), QColor(128, 0, 0));
-    EXPECT_EQ(form.PersistentImage().pixelColor(5, 3), QColor(Qt::white));
-    EXPECT_EQ(form.PersistentImage().pixelColor(2, 4), QColor(Qt::white));
+    EXPECT_EQ(testing_support::Painted(form).pixelColor(2, 3), QColor(128, 0, 0));
+    EXPECT_EQ(testing_support::Painted(form).pixelColor(4, 3), QColor(128, 0, 0));
+    EXPECT_EQ(testing_support::Painted(form).pixelColor(5, 3), QColor(Qt::white));
+    EXPECT_EQ(testing_support::Painted(form).pixelColor(2, 4), QColor(Qt::white));
     DeleteObject(brush);
     DeleteObject(area);
     EXPECT_EQ(LiveGdiObjectCount(), before);
@@ -286,12 +287,13 @@ TEST(DeviceContexts, ClippingAndBlockCopies) {
     EXPECT_NE(SelectClipRgn(target.hDC(), clip), RGN_ERROR);
     DeleteObject(clip);
     EXPECT_EQ(BitBlt(target.hDC(), 1, 1, 3, 3, source.hDC(), 0, 0, SRCCOPY), 1);
-    const QImage& image = target.PersistentImage();
+    QImage image = testing_support::Painted(target);
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::blue)) << "inside the clip";
     EXPECT_EQ(image.pixelColor(2, 1), QColor(Qt::white)) << "outside the clip";
     SelectClipRgn(target.hDC(), 0);
     EXPECT_FALSE(DeviceContextOf(target.hDC())->clip().has_value());
     BitBlt(target.hDC(), 1, 1, 3, 3, source.hDC(), 0, 0, SRCCOPY);
+    image = testing_support::Painted(target);
     EXPECT_EQ(image.pixelColor(3, 3), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::white));
     EXPECT_EQ(BitBlt(target.hDC(), 0, 0, 1, 1, source.hDC(), 0, 0, 0x00EE0086), 0)
@@ -310,12 +312,12 @@ TEST(DeviceContexts, ClearingAfterDrawingGivesAUniformImage) {
         DeleteObject(area);
     }
     form.Cls();
-    QImage uniform(form.PersistentImage().size(), QImage::Format_RGB32);
+    QImage uniform(testing_support::Painted(form).size(), QImage::Format_RGB32);
     uniform.fill(Qt::black);
-    EXPECT_EQ(form.PersistentImage().convertToFormat(QImage::Format_RGB32), uniform);
+    EXPECT_EQ(testing_support::Painted(form).convertToFormat(QImage::Format_RGB32), uniform);
     form.SetBackColor(RGB(10, 20, 30));
     uniform.fill(QColor(10, 20, 30));
-    EXPECT_EQ(form.PersistentImage().convertToFormat(QImage::Format_RGB32), uniform);
+    EXPECT_EQ(testing_support::Painted(form).convertToFormat(QImage::Format_RGB32), uniform);
     DeleteObject(brush);
 }
 

@@ -114,8 +114,7 @@ QImage Painted(QWidget& window) {
     QImage pixels(deviceSize(window).expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     pixels.fill(FakeNativeFrame::Unput);
     pixels.setDevicePixelRatio(ratio);
-    window.render(&pixels, QPoint(), QRegion(),
-                  QWidget::RenderFlags(QWidget::DrawChildren | QWidget::IgnoreMask));
+    window.render(&pixels, QPoint(), QRegion(), QWidget::IgnoreMask);
     pixels.setDevicePixelRatio(1);
     return pixels;
 }

@@ -66,9 +66,9 @@ private:
 // The fake in use (the test main puts it in use before any test runs).
 FakeNativeFrame& Frame();
 
-// What the window's paint path paints, read back as the toolkit would put it into the window's
-// buffer: the whole window, children included, in device pixels. Pixels the paint leaves alone
-// keep the colour FakeNativeFrame::Unput.
+// What the window's own paint path paints (its controls are not drawn over it), read back as the
+// toolkit would put it into the window's buffer: the whole window in device pixels. Pixels the
+// paint leaves alone keep the colour FakeNativeFrame::Unput.
 QImage Painted(QWidget& window);
 
 } // namespace testing_support
