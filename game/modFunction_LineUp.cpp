@@ -20,10 +20,10 @@ namespace {
 const QString CertificateSection = QStringLiteral("Clear");
 
 int bodyShape(int kind) {
-    return kind / 3;
+    return rgn::pictures::FigureShape(kind);
 }
 int colour(int kind) {
-    return kind % 3;
+    return rgn::pictures::FigureColour(kind);
 }
 
 int countMatching(int questionKind) {

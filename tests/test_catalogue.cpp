@@ -5,6 +5,7 @@
 #include "pictures/BandedRegion.h"
 #include "pictures/Catalogue.h"
 #include "rgn/mod_RGN_Data.h"
+#include "rgn/mod_RGN_PictureNumbers.h"
 
 #include <QFile>
 #include <QImage>
@@ -231,12 +232,13 @@ TEST(FigurePictures, BodyColourFollowsTheColourKind) {
     const QRgb red = qRgb(255, 0, 0);
     ASSERT_EQ(darkRed, qRgb(128, 0, 0));
     ASSERT_EQ(grey, qRgb(128, 128, 128));
-    for (int shape = 0; shape < 3; ++shape) {
-        const int first = rgn::catalogue::FirstFigure + 3 * shape;
+    namespace pictures = rgn::pictures;
+    for (int shape = 0; shape < pictures::FigureShapes; ++shape) {
+        const int first = pictures::Figure(pictures::FigureKind(shape, 0));
         SCOPED_TRACE("pictures " + std::to_string(first) + " to " + std::to_string(first + 2));
-        const QImage kind0(PictureResource(first));
-        const QImage kind1(PictureResource(first + 1));
-        const QImage kind2(PictureResource(first + 2));
+        const QImage kind0(PictureResource(pictures::Figure(pictures::FigureKind(shape, 0))));
+        const QImage kind1(PictureResource(pictures::Figure(pictures::FigureKind(shape, 1))));
+        const QImage kind2(PictureResource(pictures::Figure(pictures::FigureKind(shape, 2))));
         ASSERT_FALSE(kind0.isNull() || kind1.isNull() || kind2.isNull());
         int body = 0;
         int rim = 0;
