@@ -2,14 +2,18 @@
 #
 # Every include is written from the repository's root ("platform/forms/Form.h"), so one include
 # folder at the root would let any file reach any header of any layer. Instead each library gets
-# folders in the build tree with a forwarding header for each header it may use: its own, those
-# the layers below it offer, and the headers those include in turn. A file that reaches past the
-# layer below does not find its header and does not build.
+# folders in the build tree with a forwarding header for each header it may use: its own and
+# those the layers below it offer. A file that reaches past the layer below does not find its
+# header and does not build.
 #
 #     zivo_header_view(<target> <PUBLIC|PRIVATE|INTERFACE> <header or glob>...)
 #
-# Headers and globs are paths from the repository's root. The folder is made again when a header
-# of the view changes, so the headers that a header includes stay in its view.
+# Headers and globs are paths from the repository's root. The headers of the view include others
+# in turn (Form.h includes DeviceContext.h); those are in the folder too, but only for the view's
+# own headers: included from anywhere else, the forwarding header hands the include on to the
+# next folders of the search path (#include_next), where the header is found only if another view
+# offers it. Compilers without #include_next see such headers as before. The folder is made again
+# when a header of the view changes.
 
 function(zivo_header_view target visibility)
     string(TOLOWER "${visibility}" scope)
@@ -24,6 +28,7 @@ function(zivo_header_view target visibility)
         endif()
         list(APPEND pending ${matches})
     endforeach()
+    set(named ${pending})
 
     # The headers named and, one after another, those they include from the repository.
     set(headers)
@@ -53,9 +58,31 @@ function(zivo_header_view target visibility)
             file(REMOVE "${folder}/${header}")
         endif()
     endforeach()
+    set(source "${CMAKE_SOURCE_DIR}")
     foreach(header IN LISTS headers)
-        file(CONFIGURE OUTPUT "${folder}/${header}" CONTENT
-             "// Made by cmake/HeaderViews.cmake: ${header} as ${target} may include it.\n#pragma once\n#include \"${CMAKE_SOURCE_DIR}/${header}\"\n" @ONLY)
+        if(header IN_LIST named)
+            set(content [=[
+// Made by cmake/HeaderViews.cmake: @header@ as @target@ may include it.
+#pragma once
+#pragma push_macro("ZIVO_INSIDE_HEADER_VIEW")
+#undef ZIVO_INSIDE_HEADER_VIEW
+#define ZIVO_INSIDE_HEADER_VIEW 1
+#include "@source@/@header@"
+#pragma pop_macro("ZIVO_INSIDE_HEADER_VIEW")
+]=])
+        else()
+            set(content [=[
+// Made by cmake/HeaderViews.cmake: @header@, which headers of @target@ include; @target@ itself
+// may include it only where another view offers it.
+#if defined(ZIVO_INSIDE_HEADER_VIEW) || !(defined(__GNUC__) || defined(__clang__))
+#include "@source@/@header@"
+#else
+#include_next "@header@"
+#endif
+]=])
+        endif()
+        string(CONFIGURE "${content}" content @ONLY)
+        file(CONFIGURE OUTPUT "${folder}/${header}" CONTENT "${content}" @ONLY)
     endforeach()
 
     target_include_directories(${target} ${visibility} "${folder}")

@@ -15,10 +15,10 @@ namespace game {
 namespace {
 
 int bodyShape(int kind) {
-    return kind / 3;
+    return rgn::pictures::FigureShape(kind);
 }
 int colour(int kind) {
-    return kind % 3;
+    return rgn::pictures::FigureColour(kind);
 }
 
 int countMatching(int questionKind) {

@@ -93,15 +93,15 @@ void FollowScreen() {
     if (forms::Screen::Primary() == placedFor)
         return;
     placedFor = forms::Screen::Primary();
-    if (frmMaki* panel = loadedForm<frmMaki>(); panel && panel->Visible())
+    if (frmMaki* panel = loadedForm<frmMaki>(); panel && panel->VisibleAsSet())
         placePanel(*panel);
     if (GameState != states::Select)
         return;
     frmMain* figure = loadedForm<frmMain>();
-    if (figure == nullptr || !figure->Visible())
+    if (figure == nullptr || !figure->VisibleAsSet())
         return;
     PlaceFigure();
-    if (frmTalk* balloon = loadedForm<frmTalk>(); balloon && balloon->Visible())
+    if (frmTalk* balloon = loadedForm<frmTalk>(); balloon && balloon->VisibleAsSet())
         placeBalloon(*figure, *balloon);
 }
 

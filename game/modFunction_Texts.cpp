@@ -55,16 +55,17 @@ QString LevelText(int level) {
 }
 
 QString TextsShown() {
-    QString texts;
+    // Every text the game's sources write down (made at build time), and those it makes of them.
+    static const char16_t literals[] =
+#include "game/GameTexts.inc"
+        ;
+    QString texts = QString::fromUtf16(literals);
     for (int kind = 0; kind < QuestionKinds; ++kind)
         texts += QuestionText(kind);
     for (const int rate : {0, 5, 9, 10})
         texts += VerdictText(rate);
     for (int level = 0; level < Levels; ++level)
         texts += CertificateCaption(level, true) + CertificateCaption(level, false);
-    // The prompt, the panel's buttons and lines, the menu and the About box.
-    texts += QStringLiteral("レベルを選ぶでござる。下中上・第問回答人正解不正解（）正解率割"
-                            "免許バージョン情報終了ころりん座");
     return texts;
 }
 

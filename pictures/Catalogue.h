@@ -75,19 +75,26 @@ constexpr int PictureRecordCount = 24;         // record 23 is never filled
 // The balloon pieces: four ends and the outline of each, numbered from TalkPieceBase in the order
 // of the balloon store. Outline piece n + 4 traces the border of end piece n.
 constexpr int TalkPieceBase = 10000;
+constexpr int LeftEndWithTail = TalkPieceBase;
+constexpr int RightEnd = TalkPieceBase + 1;
+constexpr int LeftEnd = TalkPieceBase + 2;
+constexpr int RightEndWithTail = TalkPieceBase + 3;
+constexpr int OutlineOf(int endPiece) {
+    return endPiece + 4;
+}
 struct TalkPiece {
     int pieceNumber;
     const char* role;
 };
 inline constexpr std::array<TalkPiece, 8> TalkPieces{{
-    {10000, "left end with the tail"},
-    {10001, "right end"},
-    {10002, "left end"},
-    {10003, "right end with the tail"},
-    {10004, "outline of piece 10000"},
-    {10005, "outline of piece 10001"},
-    {10006, "outline of piece 10002"},
-    {10007, "outline of piece 10003"},
+    {LeftEndWithTail, "left end with the tail"},
+    {RightEnd, "right end"},
+    {LeftEnd, "left end"},
+    {RightEndWithTail, "right end with the tail"},
+    {OutlineOf(LeftEndWithTail), "outline of piece 10000"},
+    {OutlineOf(RightEnd), "outline of piece 10001"},
+    {OutlineOf(LeftEnd), "outline of piece 10002"},
+    {OutlineOf(RightEndWithTail), "outline of piece 10003"},
 }};
 constexpr int TalkRecordCount = int(TalkPieces.size());
 
@@ -98,7 +105,8 @@ struct Group {
 };
 inline constexpr std::array<Group, 4> IdenticalOutlines{{{11, 13}, {14, 16}, {17, 19}, {20, 22}}};
 
-// Figure kind k is picture FirstFigure + k; its body colour is BodyColours[k % 3].
+// Figure kind k is picture FirstFigure + k; its body colour is BodyColours[c], c the kind's
+// colour (rgn::pictures::FigureColour).
 constexpr int FirstFigure = 14;
 inline constexpr std::array<std::uint32_t, 3> BodyColours{0x000000u, 0x800000u, 0x808080u};
 

@@ -108,8 +108,6 @@ void DeviceContext::store(const QRect& area) {
 }
 
 void DeviceContext::touched(const QRect& area) {
-    if (!whole_.isNull())
-        mirror(area);
     if (changed && !area.isEmpty())
         changed(area);
 }
@@ -127,32 +125,6 @@ QRect DeviceContext::deviceArea(const QRect& logical) const {
     if (inside.bottom() == logicalSize_.height() - 1)
         device.setBottom(whole.height() - 1);
     return device;
-}
-
-void DeviceContext::mirror(const QRect& logical) const {
-    if (whole_.size() != deviceSize().expandedTo(QSize(1, 1))) {
-        whole_ = QImage(deviceSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        whole_.fill(clearedColour_);
-        whole_.setDevicePixelRatio(ratio_);
-        whole_.setDotsPerMeterX(metricsDevice_.dotsPerMeterX());
-        whole_.setDotsPerMeterY(metricsDevice_.dotsPerMeterY());
-        if (logical != surface()) {
-            mirror(surface());
-            return;
-        }
-    }
-    const QRect area = deviceArea(logical);
-    if (area.isEmpty())
-        return;
-    QPainter painter(&whole_);
-    painter.resetTransform();
-    painter.setWorldTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_));
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(area, clearedColour_);
-    const QRect storedDevice = DeviceRect(storedArea_, ratio_);
-    const QRect copied = area & storedDevice;
-    if (!copied.isEmpty())
-        painter.drawImage(copied.topLeft(), stored_, copied.translated(-storedDevice.topLeft()));
 }
 
 void DeviceContext::paintPicture(const QImage& picture, QPoint at) {
@@ -303,12 +275,6 @@ void DeviceContext::paintOnto(QPainter& painter, const QRect& area) const {
     painter.restore();
 }
 
-const QImage& DeviceContext::image() const {
-    if (whole_.isNull())
-        mirror(surface());
-    return whole_;
-}
-
 DeviceContext* DeviceContextOf(HDC context) {
     return detail::FindDeviceContext(context);
 }
@@ -360,10 +326,6 @@ BOOL FillRgn(HDC context, HRGN region, HBRUSH brush) {
 
 QColor ColourFromColorRef(COLORREF colour) {
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
-
-COLORREF ColorRefFromColour(const QColor& colour) {
-    return RGB(colour.red(), colour.green(), colour.blue());
 }
 
 } // namespace win32

@@ -58,13 +58,9 @@ public:
 
     // A device with this surface's resolution, for measuring text.
     const QPaintDevice* metricsDevice() const { return &metricsDevice_; }
-    // The whole surface as one image of device pixels (for tests and tools; the program itself
-    // never asks for it). Once asked for, it is kept up to date.
-    const QImage& image() const;
     // What the surface keeps in memory: the stored block's logical area and its device pixels.
     QRect storedArea() const { return storedArea_; }
     const QImage& storedPixels() const { return stored_; }
-    QColor background() const { return clearedColour_; }
 
     // Called with the logical rectangle that changed.
     std::function<void(const QRect&)> changed;
@@ -77,8 +73,6 @@ private:
     void touched(const QRect& area);
     // The device pixels that show logical area, with the partial last column and row.
     QRect deviceArea(const QRect& logical) const;
-    // Brings the whole-surface image up to date over a logical area, once it has been asked for.
-    void mirror(const QRect& logical) const;
 
     HDC handle_ = 0;
     QSize logicalSize_;
@@ -88,7 +82,6 @@ private:
     QColor clearedColour_ = Qt::white;
     QRect storedArea_;
     QImage stored_;
-    mutable QImage whole_;
 };
 
 // Block copy between two device contexts, logical pixels; only SRCCOPY is supported.
@@ -99,7 +92,6 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 BOOL FillRgn(HDC context, HRGN region, HBRUSH brush);
 
 QColor ColourFromColorRef(COLORREF colour);
-COLORREF ColorRefFromColour(const QColor& colour);
 
 DeviceContext* DeviceContextOf(HDC context);
 

@@ -8,9 +8,6 @@
 namespace win32 {
 
 // Nearest integer, ties to even (the default floating-point rounding mode).
-inline double RoundHalfEven(double value) {
-    return std::nearbyint(value);
-}
 inline std::int32_t RoundToInt32(double value) {
     return std::int32_t(std::lrint(value));
 }

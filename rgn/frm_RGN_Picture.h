@@ -2,6 +2,7 @@
 // The picture holder: a hidden form that keeps the catalogue's pictures. It is loaded on first use
 // and stays in the collection of loaded forms until the game unloads it.
 
+#include "pictures/Catalogue.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Picture.h"
 
@@ -16,13 +17,13 @@ class frm_RGN_Picture : public forms::Form {
 public:
     frm_RGN_Picture();
 
-    // The picture of a picture number 0..22; a null picture for any other number.
+    // The picture of a picture number of the catalogue; a null picture for any other number.
     const forms::Picture& pPicture(int pictureNumber) const;
 
 private:
     // Read when first drawn, the others once the first windows are on the screen: reading them
     // all held back the first windows.
-    static constexpr std::size_t PictureCount = 23;
+    static constexpr std::size_t PictureCount = std::size_t(catalogue::PictureCount);
     mutable std::array<forms::Picture, PictureCount> pictures_;
     mutable std::bitset<PictureCount> read_;
 };

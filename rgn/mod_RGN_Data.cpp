@@ -18,6 +18,7 @@ static_assert(pictures::CountdownDigit(pictures::HighestCountdownDigit) + 1 ==
 static_assert(pictures::SmokeFrame(pictures::SmokeFrames - 1) + 1 == pictures::Scroll(0),
               "the smoke frames lie between the countdown digits and the scrolls");
 static_assert(pictures::Scroll(2) + 1 == pictures::Figure(0));
+static_assert(catalogue::BodyColours.size() == pictures::FigureColours);
 
 // Static storage: every record is zero until its filler runs.
 RGNDataRecord PictureRGNData[PictureRecordCount];

@@ -23,8 +23,20 @@ constexpr int Scroll(int level) {
 }
 constexpr int StartScroll = Scroll(0);
 
-// The nine kinds of figure: three body shapes in three colours.
-constexpr int FigureKinds = 9;
+// The nine kinds of figure: three body shapes (0 ordinary, 1 stout, 2 slim) in three colours
+// (0 black, 1 red, 2 grey). A kind is its shape's three colours after the shapes before it.
+constexpr int FigureShapes = 3;
+constexpr int FigureColours = 3;
+constexpr int FigureKinds = FigureShapes * FigureColours;
+constexpr int FigureKind(int shape, int colour) {
+    return shape * FigureColours + colour;
+}
+constexpr int FigureShape(int kind) {
+    return kind / FigureColours;
+}
+constexpr int FigureColour(int kind) {
+    return kind % FigureColours;
+}
 constexpr int Figure(int kind) {
     return 14 + kind;
 }

@@ -21,14 +21,14 @@ namespace {
 const QString FrameControlName = QStringLiteral("MakeRGNTalkWindowWaku");
 
 // Balloon pieces.
-constexpr int LeftEndWithTail = 10000;
-constexpr int RightEnd = 10001;
-constexpr int LeftEnd = 10002;
-constexpr int RightEndWithTail = 10003;
-constexpr int LeftEndWithTailOutline = 10004;
-constexpr int RightEndOutline = 10005;
-constexpr int LeftEndOutline = 10006;
-constexpr int RightEndWithTailOutline = 10007;
+using catalogue::LeftEnd;
+using catalogue::LeftEndWithTail;
+using catalogue::RightEnd;
+using catalogue::RightEndWithTail;
+constexpr int LeftEndWithTailOutline = catalogue::OutlineOf(LeftEndWithTail);
+constexpr int RightEndOutline = catalogue::OutlineOf(RightEnd);
+constexpr int LeftEndOutline = catalogue::OutlineOf(LeftEnd);
+constexpr int RightEndWithTailOutline = catalogue::OutlineOf(RightEndWithTail);
 
 constexpr float BalloonHeight = 270; // 18 pixels at 15 twips per pixel
 constexpr float EndWithTailWidth = 120;

@@ -8,6 +8,7 @@
 #include "tools/Contrast.h"
 #include "tools/Palette.h"
 #include "tools/PixelMap.h"
+#include "rgn/mod_RGN_PictureNumbers.h"
 
 #include <QFile>
 #include <QImage>
@@ -237,12 +238,13 @@ TEST(FigurePictures, BodyColourFollowsTheColourKind) {
     ASSERT_EQ(black, qRgb(0, 0, 0));
     ASSERT_EQ(darkRed, qRgb(128, 0, 0));
     ASSERT_EQ(grey, qRgb(128, 128, 128));
-    for (int shape = 0; shape < 3; ++shape) {
-        const int first = rgn::catalogue::FirstFigure + 3 * shape;
+    namespace pictures = rgn::pictures;
+    for (int shape = 0; shape < pictures::FigureShapes; ++shape) {
+        const int first = pictures::Figure(pictures::FigureKind(shape, 0));
         SCOPED_TRACE("pictures " + std::to_string(first) + " to " + std::to_string(first + 2));
-        const QImage kind0(PictureResource(first));
-        const QImage kind1(PictureResource(first + 1));
-        const QImage kind2(PictureResource(first + 2));
+        const QImage kind0(PictureResource(pictures::Figure(pictures::FigureKind(shape, 0))));
+        const QImage kind1(PictureResource(pictures::Figure(pictures::FigureKind(shape, 1))));
+        const QImage kind2(PictureResource(pictures::Figure(pictures::FigureKind(shape, 2))));
         ASSERT_FALSE(kind0.isNull() || kind1.isNull() || kind2.isNull());
         int body[2] = {0, 0}; // black and dark red, grey
         int rim[2] = {0, 0};

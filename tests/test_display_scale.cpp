@@ -2,6 +2,7 @@
 // 15 twips per pixel), and device pixel ratios whole and fractional, where pictures are drawn
 // nearest-neighbour: each device pixel shows the picture pixel under its centre.
 
+#include "tests/support/FakeNativeFrame.h"
 #include "tests/support/QtPrinters.h"
 
 #include "rgn/frm_RGN_Picture.h"
@@ -79,13 +80,16 @@ TEST(DisplayScale, EveryPictureFillsItsOutlineExactly) {
         const QImage& picture = rgn::PictureHolder().pPicture(number);
         const QRegion outline = recordRegion(number);
         EXPECT_EQ(form.mask(), outline) << "picture " << number;
-        const QImage& image = form.PersistentImage();
+        const QImage& image = testing_support::Painted(form);
         ASSERT_EQ(image.width(), int(std::ceil(form.width() * scale.devicePixelRatio)));
         int wrong = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QPoint at(underCentre(x, scale.devicePixelRatio),
                                 underCentre(y, scale.devicePixelRatio));
+                // The window paints the box of its outline; the window system cuts the rest.
+                if (!outline.boundingRect().contains(at))
+                    continue;
                 const QRgb expected = outline.contains(at) ? picture.pixel(at) : background;
                 wrong += image.pixel(x, y) != expected ? 1 : 0;
             }
@@ -98,7 +102,7 @@ TEST(DisplayScale, TheBalloonsTextLiesInsideItsBody) {
     forms::Form balloon(QStringLiteral("balloon"));
     const QString text = QStringLiteral("レベルを選ぶでござる。");
     rgn::MakeRGNTalkWindow(balloon, text, 3000, 3000, 0);
-    const QImage& image = balloon.PersistentImage();
+    const QImage& image = testing_support::Painted(balloon);
     // Between the two black lines (rows 1 and 15) only the text is dark.
     QRect ink;
     for (int y = 0; y < image.height(); ++y)
@@ -125,7 +129,7 @@ TEST(DisplayScale, PrintedTextHasTheWidthItWasMeasuredAt) {
     rgn::MakeRGNTalkWindow(balloon, text, 3000, 3000, 0);
     const int textPixels = int(balloon.TextWidth(text) / scale.twipsPerPixel);
     const int start = int(128 / scale.twipsPerPixel);
-    const QImage image = balloon.PersistentImage().scaled(balloon.size());
+    const QImage image = testing_support::Painted(balloon).scaled(balloon.size());
     int inkRight = -1;
     for (int y = 2; y < 15; ++y)
         for (int x = 0; x < image.width(); ++x)

@@ -9,11 +9,26 @@
 
 #include <cstdio>
 #include <vector>
+#include <ios>
 
 namespace {
 
 TEST(FontCheck, TheGameTextsCanBeShownWithTheInstalledFonts) {
     EXPECT_EQ(forms::MissingFontMessage(game::TextsShown()).toStdString(), "");
+}
+
+// The texts checked are those the game shows, message boxes included.
+TEST(FontCheck, ChecksEveryCharacterOfTheGamesTexts) {
+    const QString checked = game::TextsShown();
+    for (const QString& shown :
+         {QStringLiteral("ZIVO はもう起動しています。"),
+          QStringLiteral("免許を記録できませんでした。次に起動したときには未修得です。"),
+          QStringLiteral("設定ファイル"), QStringLiteral("に記録しました。"),
+          QStringLiteral("レベルを選ぶでござる。"), QStringLiteral(" 回答　　　　　　　人"),
+          QStringLiteral("おめでとう｡免許皆伝でござる｡"), QStringLiteral("ころりん座")})
+        for (const QChar character : shown)
+            EXPECT_TRUE(checked.contains(character))
+                << "U+" << std::hex << int(character.unicode()) << " of " << shown.toStdString();
 }
 
 TEST(FontCheck, CountsEachCharacterNoFontHasOnce) {

@@ -1,5 +1,6 @@
 // The pop-up menu: the right-button gate, the certificates, the About box and Exit.
 
+#include "tests/support/FakeNativeFrame.h"
 #include "tests/support/GameHarness.h"
 
 #include "game/frmMaki.h"
@@ -245,6 +246,8 @@ TEST(AboutBox, OpensModalAndTheGameGoesOnWhereItStopped) {
             soon([&] {
                 ASSERT_TRUE(forms::IsLoaded<game::frm_Version>());
                 game::frm_Version& box = forms::Load<game::frm_Version>();
+                // The box is mapped at the first processing of events inside its loop.
+                QCoreApplication::sendPostedEvents();
                 EXPECT_TRUE(box.isVisible());
                 EXPECT_TRUE(box.isModal());
                 EXPECT_EQ(box.windowTitle(), QStringLiteral("バージョン情報"));
@@ -258,7 +261,7 @@ TEST(AboutBox, OpensModalAndTheGameGoesOnWhereItStopped) {
                 EXPECT_EQ(box.Command1->geometry(), QRect(205, 32, 53, 23));
                 EXPECT_EQ(box.Image1->geometry(), QRect(12, 15, 32, 32));
                 // The engraved rule: a white row over a dark one, across the whole box.
-                const QImage& image = box.PersistentImage();
+                const QImage& image = testing_support::Painted(box);
                 for (const int x : {0, 130, 262}) {
                     EXPECT_EQ(image.pixelColor(x, 58), QColor(Qt::white)) << x;
                     EXPECT_EQ(image.pixelColor(x, 59), QColor(Qt::black)) << x;

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
 
 using testing_support::GameHarness;
 using testing_support::Sighting;
@@ -42,28 +44,50 @@ QString caption(int level, bool earned) {
     return captions[level][earned ? 1 : 0];
 }
 
-class PerfectGame : public testing::TestWithParam<int> {};
+// One game of ten questions: the level, which answers are wrong, and what the player is told.
+struct GameCase {
+    const char* name;
+    int level;
+    unsigned wrongQuestions; // bit n: question n is answered wrong
+    int rightAnswers;
+    const char* verdict;
+    const char* caption; // the level's certificate in the menu afterwards
+};
+void PrintTo(const GameCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
-TEST_P(PerfectGame, EarnsTheLevelsCertificate) {
-    const int level = GetParam();
+class AGame : public testing::TestWithParam<GameCase> {};
+
+TEST_P(AGame, GivesItsRateVerdictAndCertificate) {
+    const GameCase& row = GetParam();
     GameHarness harness;
-    harness.level = level;
+    harness.level = row.level;
+    harness.answer = [&](int question) {
+        return (row.wrongQuestions >> question) & 1u ? 0 : game::AnswerCount;
+    };
     harness.startUp();
     harness.playGames();
 
     EXPECT_EQ(harness.gamesStarted(), 1);
-    EXPECT_EQ(game::RightAnswers, 10);
-    EXPECT_EQ(game::MessageText, QStringLiteral("おめでとう｡免許皆伝でござる｡"));
-    EXPECT_TRUE(labelSeen(harness, QStringLiteral(" 正解率： 10割")));
-    EXPECT_TRUE(labelSeen(harness, QStringLiteral("  正解　")));
-    EXPECT_EQ(menuCaption(level), caption(level, true));
-    for (int other = 0; other < 3; ++other) {
-        if (other != level) {
-            EXPECT_EQ(menuCaption(other), caption(other, false));
-        }
+    EXPECT_EQ(game::RightAnswers, row.rightAnswers);
+    EXPECT_EQ(game::MessageText, QString::fromUtf8(row.verdict));
+    EXPECT_TRUE(labelSeen(harness, QStringLiteral(" 正解率： %1割").arg(row.rightAnswers)));
+    if (row.rightAnswers > 0) {
+        EXPECT_TRUE(labelSeen(harness, QStringLiteral("  正解　")));
     }
-    const QByteArray expected = "[Clear]\r\nLevel" + QByteArray::number(level + 1) + "=Clear\r\n";
-    EXPECT_EQ(harness.readSettings(), expected);
+    const char* const unearned[] = {"下級免許未修得", "中級免許未修得", "上級免許未修得"};
+    for (int level = 0; level < 3; ++level) {
+        EXPECT_EQ(menuCaption(level),
+                  QString::fromUtf8(level == row.level ? row.caption : unearned[level]))
+            << "level " << level;
+    }
+    if (row.rightAnswers == 10) {
+        EXPECT_EQ(harness.readSettings(),
+                  "[Clear]\r\nLevel" + QByteArray::number(row.level + 1) + "=Clear\r\n");
+    } else {
+        EXPECT_FALSE(QFile::exists(harness.settingsPath()));
+    }
 
     // Back at the start: the buttons on the panel, the text line and the list hidden.
     const Sighting& last = harness.sightings().back();
@@ -75,21 +99,29 @@ TEST_P(PerfectGame, EarnsTheLevelsCertificate) {
     EXPECT_TRUE(last.balloonVisible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PerfectGame, testing::Values(0, 1, 2),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
-
-TEST(Game, NineRightAnswersGiveNoCertificate) {
-    GameHarness harness;
-    harness.answer = [](int question) { return question == 4 ? 0 : game::AnswerCount; };
-    harness.startUp();
-    harness.playGames();
-
-    EXPECT_EQ(game::RightAnswers, 9);
-    EXPECT_EQ(game::MessageText, QStringLiteral("惜しいでござる｡"));
-    EXPECT_TRUE(labelSeen(harness, QStringLiteral(" 正解率： 9割")));
-    EXPECT_EQ(menuCaption(0), QStringLiteral("下級免許未修得"));
-    EXPECT_FALSE(QFile::exists(harness.settingsPath()));
+// The first n answers right, the others wrong.
+constexpr unsigned FirstRight(int n) {
+    return 0x3FFu & ~((1u << n) - 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, AGame,
+    testing::Values(
+        GameCase{"PerfectLevel0", 0, 0, 10, "おめでとう｡免許皆伝でござる｡", "下級免許皆伝"},
+        GameCase{"PerfectLevel1", 1, 0, 10, "おめでとう｡免許皆伝でござる｡", "中級免許皆伝"},
+        GameCase{"PerfectLevel2", 2, 0, 10, "おめでとう｡免許皆伝でござる｡", "上級免許皆伝"},
+        GameCase{"FifthWrong", 0, 1u << 4, 9, "惜しいでござる｡", "下級免許未修得"},
+        GameCase{"Right9", 0, FirstRight(9), 9, "惜しいでござる｡", "下級免許未修得"},
+        GameCase{"Right8", 0, FirstRight(8), 8, "なかなかでござるな。", "下級免許未修得"},
+        GameCase{"Right7", 0, FirstRight(7), 7, "なかなかでござるな。", "下級免許未修得"},
+        GameCase{"Right6", 0, FirstRight(6), 6, "なかなかでござるな。", "下級免許未修得"},
+        GameCase{"Right5", 0, FirstRight(5), 5, "なかなかでござるな。", "下級免許未修得"},
+        GameCase{"Right4", 0, FirstRight(4), 4, "もう少し頑張るでござる｡", "下級免許未修得"},
+        GameCase{"Right3", 0, FirstRight(3), 3, "もう少し頑張るでござる｡", "下級免許未修得"},
+        GameCase{"Right2", 0, FirstRight(2), 2, "もう少し頑張るでござる｡", "下級免許未修得"},
+        GameCase{"Right1", 0, FirstRight(1), 1, "もう少し頑張るでござる｡", "下級免許未修得"},
+        GameCase{"Right0", 0, FirstRight(0), 0, "もう少し頑張るでござる｡", "下級免許未修得"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Game, AWrongAnswerShowsTheRightCount) {
     GameHarness harness;
@@ -107,27 +139,6 @@ TEST(Game, AWrongAnswerShowsTheRightCount) {
     EXPECT_EQ(game::RightAnswers, 0);
     EXPECT_EQ(game::MessageText, QStringLiteral("もう少し頑張るでござる｡"));
 }
-
-class RateOfAGame : public testing::TestWithParam<int> {};
-
-TEST_P(RateOfAGame, GivesItsVerdict) {
-    const int rightAnswers = GetParam();
-    GameHarness harness;
-    harness.answer = [&](int question) { return question < rightAnswers ? game::AnswerCount : 0; };
-    harness.startUp();
-    harness.playGames();
-
-    EXPECT_EQ(game::RightAnswers, rightAnswers);
-    EXPECT_TRUE(labelSeen(harness, QStringLiteral(" 正解率： %1割").arg(rightAnswers)));
-    const QString verdict = rightAnswers == 10 ? QStringLiteral("おめでとう｡免許皆伝でござる｡")
-                            : rightAnswers == 9 ? QStringLiteral("惜しいでござる｡")
-                            : rightAnswers >= 5 ? QStringLiteral("なかなかでござるな。")
-                                                : QStringLiteral("もう少し頑張るでござる｡");
-    EXPECT_EQ(game::MessageText, verdict);
-    EXPECT_EQ(QFile::exists(harness.settingsPath()), rightAnswers == 10);
-}
-
-INSTANTIATE_TEST_SUITE_P(RightAnswers, RateOfAGame, testing::Range(0, 11));
 
 TEST(Game, TwoPerfectGamesLeaveOneEntry) {
     GameHarness harness;

@@ -11,6 +11,7 @@
 
 #include "platform/forms/Screen.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -180,6 +181,9 @@ TEST(Layout, WindowsStandOnTheTaskbarCentred) {
     game::RunOnePass();
     const game::frmCount& digit = forms::Load<game::frmCount>();
     EXPECT_EQ(digit.geometry(), QRect((screenWidth - 26) / 2, taskbarTop - 27 - 38, 26, 27));
+    // Mapped at the next processing of events.
+    EXPECT_TRUE(digit.VisibleAsSet());
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(digit.isVisible());
 }
 

@@ -2,6 +2,7 @@
 // picture each window shows (its shape and its pixels against the catalogue's pictures), the
 // texts on the scroll and in the balloon, the menu's captions and where it opens, the About box.
 
+#include "tests/support/FakeNativeFrame.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/RegionTesting.h"
 
@@ -68,7 +69,7 @@ testing::AssertionResult Shows(forms::Canvas& window, const std::vector<Placed>&
         outline |= region_testing::PictureOutline(p.picture, p.at);
     if (window.mask() != outline)
         return testing::AssertionFailure() << "the shape is not the pictures' outlines";
-    const QImage& image = window.PersistentImage();
+    const QImage& image = testing_support::Painted(window);
     for (const Placed& p : placed) {
         const QImage picture = region_testing::PictureImage(p.picture);
         for (const QRect& r : region_testing::PictureOutline(p.picture, p.at))
@@ -319,7 +320,7 @@ TEST_P(Balloon, PrintsTheRequestInSelectAndTheVerdictInOver) {
         game::frmTalk* balloon = loadedForm<game::frmTalk>();
         if (balloon == nullptr || !balloon->isVisible())
             return;
-        seen.push_back({game::GameState, balloon->PersistentImage().copy(), balloon->mask(),
+        seen.push_back({game::GameState, testing_support::Painted(*balloon).copy(), balloon->mask(),
                         AccessibleName(balloon)});
     };
     harness.startUp();
@@ -328,14 +329,18 @@ TEST_P(Balloon, PrintsTheRequestInSelectAndTheVerdictInOver) {
 
     const QString request = QStringLiteral("レベルを選ぶでござる。");
     const QString verdict = QString::fromUtf8(row.verdict);
-    forms::Form made(QStringLiteral("frmExpectedTalk"));
-    const auto madeFor = [&](const QString& text) {
-        rgn::MakeRGNTalkWindow(made, text, 0, 0, 0);
-        return std::make_pair(made.PersistentImage().copy(), made.mask());
+    game::frmTalk& balloon = forms::Load<game::frmTalk>();
+    // The balloon's tail points left: the left end with the tail, the body as wide as the text
+    // in whole pixels, the right end after it.
+    const auto bodyFor = [&](const QString& text) {
+        return QRect(8, 1, int(balloon.TextWidth(text)) / 15, 15);
     };
-    const auto requestBalloon = madeFor(request);
-    const auto verdictBalloon = madeFor(verdict);
-    ASSERT_FALSE(region_testing::SameImage(requestBalloon.first, verdictBalloon.first));
+    const auto shapeFor = [&](const QString& text) {
+        const QRect body = bodyFor(text);
+        return region_testing::BalloonPiece(10000) |
+               region_testing::BalloonPiece(10001, {body.right() + 1, 0}) | QRegion(body);
+    };
+    ASSERT_NE(shapeFor(request), shapeFor(verdict));
 
     std::map<QString, int> count;
     for (const BalloonSeen& s : seen) {
@@ -343,9 +348,25 @@ TEST_P(Balloon, PrintsTheRequestInSelectAndTheVerdictInOver) {
         const bool inOver = s.state == states::Over;
         ASSERT_TRUE(inOver || s.state == states::Select || s.state == states::Minit)
             << s.state.toStdString();
-        const auto& expected = inOver ? verdictBalloon : requestBalloon;
-        EXPECT_TRUE(region_testing::SameImage(s.image, expected.first)) << s.state.toStdString();
-        EXPECT_EQ(s.shape, expected.second) << s.state.toStdString();
+        const QString text = inOver ? verdict : request;
+        const QRegion shape = shapeFor(text);
+        EXPECT_EQ(s.shape, shape) << s.state.toStdString();
+        // White inside the shape, with a black line along the body's first and last rows and
+        // the text between them.
+        const QRect body = bodyFor(text);
+        int textPixels = 0;
+        for (const QRect& r : shape)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QRgb pixel = s.image.pixel(x, y) & RGB_MASK;
+                    if (body.contains(x, y) && (y == 1 || y == 15))
+                        ASSERT_EQ(pixel, 0u) << "line at " << x << ", " << y;
+                    else if (body.adjusted(0, 1, 0, -1).contains(x, y))
+                        textPixels += pixel != 0xFFFFFFu ? 1 : 0;
+                    else
+                        ASSERT_EQ(pixel, 0xFFFFFFu) << "at " << x << ", " << y;
+                }
+        EXPECT_GT(textPixels, 20) << s.state.toStdString();
         EXPECT_EQ(s.readText, inOver ? verdict : request);
     }
     EXPECT_GE(count[states::Select], 2) << "before and after the game";

@@ -1,5 +1,6 @@
 // Regions, brushes and window shapes behind 32-bit handles.
 
+#include "tests/support/FakeNativeFrame.h"
 #include "tests/support/QtPrinters.h"
 
 #include "platform/Win32.h"
@@ -7,6 +8,8 @@
 #include "platform/forms/PictureBox.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -97,14 +100,14 @@ TEST(Regions, AWellFormedBlockBecomesItsRectangles) {
 // by one gives, the form regions are compared and handed out in.
 TEST(Regions, ABlockInAnyOrderGivesTheRegionOfItsRectangles) {
     const std::vector<std::vector<RECT>> blocks = {
-        {{0, 0, 4, 2}, {6, 0, 9, 2}, {1, 2, 3, 5}},   // bands already
-        {{1, 2, 3, 5}, {0, 0, 4, 2}},                 // bottom band first
-        {{6, 0, 9, 2}, {0, 0, 4, 2}},                 // right before left
-        {{0, 0, 4, 2}, {4, 0, 9, 2}},                 // touching within a band
-        {{0, 0, 4, 2}, {0, 2, 4, 5}},                 // one band cut in two
-        {{0, 0, 4, 2}, {2, 1, 6, 4}},                 // overlapping
-        {{0, 0, 4, 2}, {6, 0, 9, 3}},                 // one top, two heights
-        {{0, 0, 4, 2}, {0, 2, 4, 3}, {0, 3, 5, 4}},   // two of three bands merge
+        {{0, 0, 4, 2}, {6, 0, 9, 2}, {1, 2, 3, 5}}, // bands already
+        {{1, 2, 3, 5}, {0, 0, 4, 2}},               // bottom band first
+        {{6, 0, 9, 2}, {0, 0, 4, 2}},               // right before left
+        {{0, 0, 4, 2}, {4, 0, 9, 2}},               // touching within a band
+        {{0, 0, 4, 2}, {0, 2, 4, 5}},               // one band cut in two
+        {{0, 0, 4, 2}, {2, 1, 6, 4}},               // overlapping
+        {{0, 0, 4, 2}, {6, 0, 9, 3}},               // one top, two heights
+        {{0, 0, 4, 2}, {0, 2, 4, 3}, {0, 3, 5, 4}}, // two of three bands merge
     };
     for (const std::vector<RECT>& rects : blocks) {
         const Block block = blockOf(rects);
@@ -204,10 +207,10 @@ TEST(Brushes, FillARegionOfADeviceContext) {
     const HBRUSH brush = CreateBrushIndirect(&solid);
     const HRGN area = CreateRectRgn(2, 3, 5, 4);
     EXPECT_EQ(FillRgn(form.hDC(), area, brush), 1);
-    EXPECT_EQ(form.PersistentImage().pixelColor(2, 3), QColor(128, 0, 0));
-    EXPECT_EQ(form.PersistentImage().pixelColor(4, 3), QColor(128, 0, 0));
-    EXPECT_EQ(form.PersistentImage().pixelColor(5, 3), QColor(Qt::white));
-    EXPECT_EQ(form.PersistentImage().pixelColor(2, 4), QColor(Qt::white));
+    EXPECT_EQ(testing_support::Painted(form).pixelColor(2, 3), QColor(128, 0, 0));
+    EXPECT_EQ(testing_support::Painted(form).pixelColor(4, 3), QColor(128, 0, 0));
+    EXPECT_EQ(testing_support::Painted(form).pixelColor(5, 3), QColor(Qt::white));
+    EXPECT_EQ(testing_support::Painted(form).pixelColor(2, 4), QColor(Qt::white));
     DeleteObject(brush);
     DeleteObject(area);
     EXPECT_EQ(LiveGdiObjectCount(), before);
@@ -268,7 +271,8 @@ TEST_F(WindowShapes, UnloadingFreesTheShape) {
     const HWND handle = doomed->hWnd();
     doomed->Unload();
     EXPECT_EQ(LiveGdiObjectCount(), before);
-    EXPECT_EQ(forms::FindLoadedForm(QStringLiteral("doomed")), nullptr);
+    const std::vector<forms::Form*> loaded = forms::LoadedForms();
+    EXPECT_EQ(std::find(loaded.begin(), loaded.end(), doomed), loaded.end());
     EXPECT_EQ(SetWindowRgn(handle, CreateRectRgn(0, 0, 1, 1), -1), 0) << "the handle is gone";
 }
 
@@ -283,12 +287,13 @@ TEST(DeviceContexts, ClippingAndBlockCopies) {
     EXPECT_NE(SelectClipRgn(target.hDC(), clip), RGN_ERROR);
     DeleteObject(clip);
     EXPECT_EQ(BitBlt(target.hDC(), 1, 1, 3, 3, source.hDC(), 0, 0, SRCCOPY), 1);
-    const QImage& image = target.PersistentImage();
+    QImage image = testing_support::Painted(target);
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::blue)) << "inside the clip";
     EXPECT_EQ(image.pixelColor(2, 1), QColor(Qt::white)) << "outside the clip";
     SelectClipRgn(target.hDC(), 0);
     EXPECT_FALSE(DeviceContextOf(target.hDC())->clip().has_value());
     BitBlt(target.hDC(), 1, 1, 3, 3, source.hDC(), 0, 0, SRCCOPY);
+    image = testing_support::Painted(target);
     EXPECT_EQ(image.pixelColor(3, 3), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::white));
     EXPECT_EQ(BitBlt(target.hDC(), 0, 0, 1, 1, source.hDC(), 0, 0, 0x00EE0086), 0)
@@ -307,12 +312,12 @@ TEST(DeviceContexts, ClearingAfterDrawingGivesAUniformImage) {
         DeleteObject(area);
     }
     form.Cls();
-    QImage uniform(form.PersistentImage().size(), QImage::Format_RGB32);
+    QImage uniform(testing_support::Painted(form).size(), QImage::Format_RGB32);
     uniform.fill(Qt::black);
-    EXPECT_EQ(form.PersistentImage().convertToFormat(QImage::Format_RGB32), uniform);
+    EXPECT_EQ(testing_support::Painted(form).convertToFormat(QImage::Format_RGB32), uniform);
     form.SetBackColor(RGB(10, 20, 30));
     uniform.fill(QColor(10, 20, 30));
-    EXPECT_EQ(form.PersistentImage().convertToFormat(QImage::Format_RGB32), uniform);
+    EXPECT_EQ(testing_support::Painted(form).convertToFormat(QImage::Format_RGB32), uniform);
     DeleteObject(brush);
 }
 

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -72,8 +73,10 @@ TEST(Services, TheProgramsFolderHasNoTrailingSeparatorButAtTheRoot) {
     EXPECT_EQ(forms::App::Path(), QStringLiteral("/tmp/zivo"));
     forms::App::SetPath(QStringLiteral("/"));
     EXPECT_EQ(forms::App::Path(), QStringLiteral("/"));
+    // Unset: the folder the program stands in (this test's, in the build tree).
     forms::App::SetPath(QString());
-    EXPECT_EQ(forms::App::Path(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    EXPECT_EQ(forms::App::Path(),
+              QFileInfo(QStringLiteral(ZIVO_BINARY_DIR "/tests")).canonicalFilePath());
     EXPECT_EQ(forms::App::Title(), QStringLiteral("ZIVO"));
 }
 

@@ -3,6 +3,7 @@
 // from the pictures and records pixel by pixel, as a full clear and the composition give them,
 // so they also hold the clears that touch only what was drawn to the same result.
 
+#include "tests/support/FakeNativeFrame.h"
 #include "tests/support/RegionTesting.h"
 
 #include "rgn/mod_RGN_Data.h"
@@ -104,7 +105,7 @@ TEST_F(Stage, CoversTheScreenAboveTheTaskbarWithOneHiddenBlackWorkPicture) {
     EXPECT_TRUE(stage.AutoRedraw());
     EXPECT_EQ(stage.Tag(), QStringLiteral("0,1"));
     EXPECT_EQ(stage.mask(), PictureOutline(14)) << "making the stage keeps the present shape";
-    EXPECT_TRUE(SameImage(stage.PersistentImage(), Filled(stage.size(), StageBackgroundColour)));
+    EXPECT_TRUE(PaintsImage(stage, Filled(stage.size(), StageBackgroundColour)));
 
     MakeRGNStage(stage, 1);
     const auto children = stage.findChildren<forms::PictureBox*>(QStringLiteral("WorkPicture"));
@@ -117,7 +118,7 @@ TEST_F(Stage, CoversTheScreenAboveTheTaskbarWithOneHiddenBlackWorkPicture) {
     EXPECT_EQ(box.GetAppearance(), forms::Appearance::Flat);
     EXPECT_TRUE(box.AutoRedraw());
     EXPECT_TRUE(box.Visible());
-    EXPECT_TRUE(SameImage(box.PersistentImage(), Filled(stage.size(), Qt::black)));
+    EXPECT_TRUE(PaintsImage(box, Filled(stage.size(), Qt::black)));
 }
 
 TEST_F(Stage, OnlyTheFirstAddOfACompositionClearsTheWorkPicture) {
@@ -126,7 +127,7 @@ TEST_F(Stage, OnlyTheFirstAddOfACompositionClearsTheWorkPicture) {
     const Placed first{14, {100, 200}};
     Add(first);
     QImage expected = Composition({first});
-    EXPECT_TRUE(SameImage(Work().PersistentImage(), expected));
+    EXPECT_TRUE(PaintsImage(Work(), expected));
 
     const QRect patch(400, 100, 20, 20);
     Daub(Work(), patch, Qt::blue);
@@ -134,13 +135,13 @@ TEST_F(Stage, OnlyTheFirstAddOfACompositionClearsTheWorkPicture) {
     Add(second);
     FillRegion(expected, patch, Qt::blue);
     Stamp(expected, second.pictureNumber, second.at);
-    EXPECT_TRUE(SameImage(Work().PersistentImage(), expected)) << "a later add must not clear";
+    EXPECT_TRUE(PaintsImage(Work(), expected)) << "a later add must not clear";
 
     ShowRGNStage(stage);
     Daub(Work(), patch, Qt::green);
     const Placed next{20, {300, 100}};
     Add(next);
-    EXPECT_TRUE(SameImage(Work().PersistentImage(), Composition({next})))
+    EXPECT_TRUE(PaintsImage(Work(), Composition({next})))
         << "the first add after a show starts from black";
 }
 
@@ -154,10 +155,10 @@ TEST_F(Stage, ALaterPictureWinsInsideItsOutlineAndTheEarlierStaysOutside) {
     MakeRGNStage(stage, 1);
     Add(pictures);
     const QImage composition = Composition(pictures);
-    EXPECT_TRUE(SameImage(Work().PersistentImage(), composition));
+    EXPECT_TRUE(PaintsImage(Work(), composition));
     ShowRGNStage(stage);
     EXPECT_EQ(stage.mask(), earlier | later);
-    EXPECT_TRUE(SameImage(stage.PersistentImage(), Shown(composition, earlier | later)));
+    EXPECT_TRUE(PaintsImage(stage, Shown(composition, earlier | later)));
 }
 
 TEST_F(Stage, TheSamePictureTwiceLeavesTheOutlineUnchanged) {
@@ -169,7 +170,7 @@ TEST_F(Stage, TheSamePictureTwiceLeavesTheOutlineUnchanged) {
     EXPECT_EQ(*win32::RegionOf(rgn::StageTag::Parse(stage.Tag()).handle()), once);
     ShowRGNStage(stage);
     EXPECT_EQ(stage.mask(), PictureOutline(14, figure.at));
-    EXPECT_TRUE(SameImage(stage.PersistentImage(), Shown(Composition({figure}), once)));
+    EXPECT_TRUE(PaintsImage(stage, Shown(Composition({figure}), once)));
 }
 
 // The tag names the one pending outline while the stage composes; each add replaces it with a
@@ -217,7 +218,7 @@ TEST_F(Stage, AnEmptyShowRemovesTheShapeAndCopiesNothing) {
     Daub(Work(), Work().rect(), Qt::red);
     ShowRGNStage(stage);
     EXPECT_TRUE(stage.mask().isEmpty());
-    EXPECT_TRUE(SameImage(stage.PersistentImage(), Filled(stage.size(), StageBackgroundColour)));
+    EXPECT_TRUE(PaintsImage(stage, Filled(stage.size(), StageBackgroundColour)));
     EXPECT_EQ(stage.Tag(), QStringLiteral("0,1"));
     EXPECT_EQ(LiveGdiObjects(), live);
 }
@@ -232,8 +233,8 @@ TEST_F(Stage, EveryShowIsAFullClearPlusTheComposition) {
         Add(lineUp);
         ShowRGNStage(stage);
         const QImage composition = Composition(lineUp);
-        ASSERT_TRUE(SameImage(Work().PersistentImage(), composition)) << "line-up of " << slot + 1;
-        ASSERT_TRUE(SameImage(stage.PersistentImage(), Shown(composition, Outline(lineUp))))
+        ASSERT_TRUE(PaintsImage(Work(), composition)) << "line-up of " << slot + 1;
+        ASSERT_TRUE(PaintsImage(stage, Shown(composition, Outline(lineUp))))
             << "line-up of " << slot + 1;
     }
 
@@ -241,8 +242,8 @@ TEST_F(Stage, EveryShowIsAFullClearPlusTheComposition) {
     Add(elsewhere);
     ShowRGNStage(stage);
     const QImage composition = Composition(elsewhere);
-    EXPECT_TRUE(SameImage(Work().PersistentImage(), composition));
-    EXPECT_TRUE(SameImage(stage.PersistentImage(), Shown(composition, Outline(elsewhere))));
+    EXPECT_TRUE(PaintsImage(Work(), composition));
+    EXPECT_TRUE(PaintsImage(stage, Shown(composition, Outline(elsewhere))));
     EXPECT_EQ(stage.mask(), Outline(elsewhere));
 }
 
@@ -269,13 +270,13 @@ TEST_P(FillStage, FillsTheOutlinesAndNeverClearsBetweenCompositions) {
     ShowRGNStage(stage);
     QImage expected = Filled(stage.size(), Qt::black);
     FillRegion(expected, PictureOutline(14, first.at), row.expected);
-    EXPECT_TRUE(SameImage(stage.PersistentImage(), Shown(expected, PictureOutline(14, first.at))));
+    EXPECT_TRUE(PaintsImage(stage, Shown(expected, PictureOutline(14, first.at))));
 
     Add(second, row.fillColour);
     ShowRGNStage(stage);
     FillRegion(expected, PictureOutline(17, second.at), row.expected);
-    EXPECT_TRUE(SameImage(Work().PersistentImage(), expected));
-    EXPECT_TRUE(SameImage(stage.PersistentImage(), Shown(expected, PictureOutline(17, second.at))));
+    EXPECT_TRUE(PaintsImage(Work(), expected));
+    EXPECT_TRUE(PaintsImage(stage, Shown(expected, PictureOutline(17, second.at))));
     EXPECT_EQ(stage.mask(), PictureOutline(17, second.at));
     EXPECT_EQ(stage.Tag(), QStringLiteral("0,2"));
 }
@@ -290,15 +291,15 @@ TEST_F(Stage, AnotherModeOnlyCutsTheWindow) {
     MakeRGNStage(stage, 3);
     Daub(stage, QRect(50, 50, 300, 300), Qt::red);
     Daub(Work(), QRect(60, 60, 300, 300), Qt::blue);
-    const QImage windowBefore = stage.PersistentImage().copy();
-    const QImage workBefore = Work().PersistentImage().copy();
+    const QImage windowBefore = testing_support::Painted(stage).copy();
+    const QImage workBefore = testing_support::Painted(Work()).copy();
 
     const std::vector<Placed> pictures{{14, {100, 200}}, {17, {300, 100}}};
     Add(pictures);
     ShowRGNStage(stage);
     EXPECT_EQ(stage.mask(), Outline(pictures));
-    EXPECT_TRUE(SameImage(stage.PersistentImage(), windowBefore));
-    EXPECT_TRUE(SameImage(Work().PersistentImage(), workBefore));
+    EXPECT_TRUE(PaintsImage(stage, windowBefore));
+    EXPECT_TRUE(PaintsImage(Work(), workBefore));
     EXPECT_EQ(stage.Tag(), QStringLiteral("0,3"));
 }
 

@@ -2,6 +2,7 @@
 // control cut to the ends' outlines, two black lines along the body, the text inside it, and
 // the placement on the given point; for both sides.
 
+#include "tests/support/FakeNativeFrame.h"
 #include "tests/support/RegionTesting.h"
 
 #include "rgn/mod_RGN_Data.h"
@@ -83,7 +84,7 @@ TEST_P(Balloon, IsCutSizedDrawnAndPlacedAfterItsText) {
     EXPECT_EQ(talk.FontName(), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_EQ(talk.FontSize(), 8.25);
     EXPECT_EQ(talk.BackColor(), win32::RGB(255, 255, 255));
-    EXPECT_TRUE(talk.Visible());
+    EXPECT_TRUE(talk.VisibleAsSet());
 
     // The text's width in the balloon's font, in whole pixels.
     const float textWidth = talk.TextWidth(row.text);
@@ -118,20 +119,22 @@ TEST_P(Balloon, IsCutSizedDrawnAndPlacedAfterItsText) {
     EXPECT_GE(frame.height(), 18);
     EXPECT_EQ(frame.width(), width);
     EXPECT_EQ(frame.mask(), outline);
-    const QImage frameImage = frame.PersistentImage();
+    const QImage frameImage = testing_support::Painted(frame);
     for (const QRect& r : outline)
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
                 ASSERT_TRUE(IsBlack(frameImage.pixel(x, y))) << "frame at " << x << ", " << y;
 
-    // The window's own image: white, the two lines along the body's first and last rows, and
-    // the text inside the body between them.
-    const QImage image = talk.PersistentImage();
+    // The window's own image, inside its shape: white, the two lines along the body's first and
+    // last rows, and the text inside the body between them.
+    const QImage image = testing_support::Painted(talk);
     ASSERT_EQ(image.size(), QSize(width, 18));
     const QRect inside = body.adjusted(0, 1, 0, -1);
     int textPixels = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
+            if (!shape.contains(QPoint(x, y)))
+                continue;
             const QRgb pixel = image.pixel(x, y);
             if ((y == 1 || y == 15) && body.contains(x, y))
                 ASSERT_TRUE(IsBlack(pixel)) << "line at " << x << ", " << y;
@@ -197,8 +200,8 @@ TEST(BalloonReuse, ABalloonMadeAgainReusesItsFrameAndLooksLikeAFreshOne) {
     EXPECT_EQ(again.geometry(), fresh.geometry());
     EXPECT_EQ(again.mask(), fresh.mask());
     EXPECT_EQ(FrameOf(again)->mask(), FrameOf(fresh)->mask());
-    EXPECT_TRUE(SameImage(again.PersistentImage(), fresh.PersistentImage()));
-    EXPECT_TRUE(SameImage(FrameOf(again)->PersistentImage(), FrameOf(fresh)->PersistentImage()));
+    EXPECT_TRUE(PaintsImage(again, testing_support::Painted(fresh)));
+    EXPECT_TRUE(PaintsImage(*FrameOf(again), testing_support::Painted(*FrameOf(fresh))));
 }
 
 TEST(BalloonStore, TheFirstBalloonFillsItsStoreOnceAfterThePictureStore) {

@@ -75,7 +75,7 @@ TEST_P(EveryPicture, TakesItsSizeOutlineAndPicture) {
     EXPECT_EQ(window.Width(), float(row.windowWidthTwips));
     EXPECT_EQ(window.Height(), float(row.windowHeightTwips));
     EXPECT_EQ(window.mask(), PictureOutline(row.pictureNumber));
-    EXPECT_TRUE(SameImage(window.PersistentImage(), Expected(row.pictureNumber)));
+    EXPECT_TRUE(PaintsImage(window, Expected(row.pictureNumber)));
     EXPECT_FALSE(win32::DeviceContextOf(window.hDC())->clip().has_value())
         << "painting must remove its clip region";
     EXPECT_EQ(LiveGdiObjects(), liveBefore + 1) << "one region, the shape, and none from painting";
@@ -113,7 +113,7 @@ TEST_P(Steps, RunInOrderAndAlwaysClear) {
         EXPECT_EQ(window.Height(), 300.0f);
     }
     EXPECT_EQ(window.mask(), (steps & rgn::StepShape) ? PictureOutline(17) : earlierShape);
-    EXPECT_TRUE(SameImage(window.PersistentImage(), Expected((steps & rgn::StepPaint) ? 17 : -1)));
+    EXPECT_TRUE(PaintsImage(window, Expected((steps & rgn::StepPaint) ? 17 : -1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bits, Steps,
@@ -127,7 +127,7 @@ TEST_F(ShapedWindow, WithoutPaintTheImageIsClearedToTheBackground) {
     MakeRGNWindow(14, window, false);
     EXPECT_EQ(window.Width(), 480.0f);
     EXPECT_EQ(window.mask(), PictureOutline(14));
-    EXPECT_TRUE(SameImage(window.PersistentImage(), Expected()));
+    EXPECT_TRUE(PaintsImage(window, Expected()));
 }
 
 TEST_F(ShapedWindow, ASecondPictureReplacesTheFirstOutlineAndImage) {
@@ -135,7 +135,7 @@ TEST_F(ShapedWindow, ASecondPictureReplacesTheFirstOutlineAndImage) {
     MakeRGNWindow(14, window, true);
     MakeRGNWindow(17, window, true);
     EXPECT_EQ(window.mask(), PictureOutline(17));
-    EXPECT_TRUE(SameImage(window.PersistentImage(), Expected(17)));
+    EXPECT_TRUE(PaintsImage(window, Expected(17)));
     EXPECT_EQ(LiveGdiObjects(), liveBefore + 1) << "the first shape is freed when replaced";
 }
 
@@ -171,7 +171,7 @@ TEST_P(Offsets, MoveOutlineAndPictureTogether) {
     window.Move(0, 0, 900, 900);
     MakeRGNWindowEx(14, window, rgn::StepShape | rgn::StepPaint, row.offsetX, row.offsetY, false);
     EXPECT_EQ(window.mask(), PictureOutline(14, row.pixels));
-    EXPECT_TRUE(SameImage(window.PersistentImage(), Expected(14, row.pixels)));
+    EXPECT_TRUE(PaintsImage(window, Expected(14, row.pixels)));
 }
 
 // Twips become pixels by rounding and dividing with truncation toward zero.

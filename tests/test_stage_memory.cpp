@@ -1,6 +1,9 @@
 // A stage's memory on a 3840 x 2160 screen: what it stores is bounded by what its pictures cover,
 // not by the screen it spans; and on screen, every area the stage's shape gains is painted with
-// the composition (read from the window's backing store, as the display would show it).
+// the composition (read from the pictures the window puts onto its frame, as the display shows
+// them).
+
+#include "tests/support/FakeNativeFrame.h"
 
 #include "rgn/frm_RGN_Picture.h"
 #include "rgn/mod_RGN_Data.h"
@@ -12,7 +15,6 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
 
-#include <QBackingStore>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -92,8 +94,9 @@ TEST_F(UhdStage, EveryAreaAddedToTheShapeIsPainted) {
         QCoreApplication::processEvents();
         shown += outline(14 + step % 9, places[size_t(step)]);
         ASSERT_EQ(stage.mask(), shown);
-        const auto* screen = dynamic_cast<const QImage*>(stage.backingStore()->paintDevice());
-        ASSERT_NE(screen, nullptr);
+        const QImage shownPicture = testing_support::Frame().Picture(stage);
+        ASSERT_FALSE(shownPicture.isNull());
+        const QImage* screen = &shownPicture;
         for (int slot = 0; slot <= step; ++slot) {
             const QImage& picture = rgn::PictureHolder().pPicture(14 + slot % 9);
             const QPoint at = places[size_t(slot)];

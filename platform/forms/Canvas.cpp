@@ -177,11 +177,6 @@ win32::HDC Canvas::hDC() {
     return context_.handle();
 }
 
-const QImage& Canvas::PersistentImage() {
-    resizeSurface();
-    return context_.image();
-}
-
 void Canvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     resizeSurface();

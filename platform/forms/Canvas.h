@@ -66,7 +66,6 @@ public:
     win32::HWND hWnd() const { return targetHandle(); }
     // The device context of the persistent image, sized to the window.
     win32::HDC hDC();
-    const QImage& PersistentImage();
 
     // Lets go of the window handle, the shape and the device context's handle owner, at unload.
     void ReleaseHandles();

@@ -1,6 +1,5 @@
 #include "platform/forms/Form.h"
 
-#include "platform/DevicePixels.h"
 #include "platform/forms/NativeFrame.h"
 #include "platform/forms/NativeWindow.h"
 #include "platform/forms/PictureBox.h"
@@ -8,18 +7,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace forms {
@@ -37,37 +30,6 @@ bool HasControls(const QWidget& window) {
 std::vector<Form*>& loaded() {
     static std::vector<Form*> forms;
     return forms;
-}
-
-// Forms shown but not yet painted.
-std::vector<Form*>& awaitingPaint() {
-    static std::vector<Form*> forms;
-    return forms;
-}
-
-// Forms hidden whose windows are still mapped.
-std::vector<Form*>& hiding() {
-    static std::vector<Form*> forms;
-    return forms;
-}
-
-// A held hide is done within a frame of the screen at the latest, whatever loop runs meanwhile.
-constexpr int HideHoldMilliseconds = 16;
-
-QTimer& hideDeadline() {
-    static QTimer* timer = [] {
-        auto* deadline = new QTimer(QCoreApplication::instance());
-        deadline->setSingleShot(true);
-        deadline->setTimerType(Qt::PreciseTimer);
-        QObject::connect(deadline, &QTimer::timeout, [] { FinishHeldHides(); });
-        return deadline;
-    }();
-    return *timer;
-}
-
-std::vector<std::function<void()>>& afterFirstWindows() {
-    static std::vector<std::function<void()>> tasks;
-    return tasks;
 }
 
 void forget(std::vector<Form*>& forms, Form* form) {
@@ -102,12 +64,6 @@ int shiftCode(Qt::KeyboardModifiers modifiers) {
            (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
-// Asks a form to hand on what it holds (see holdsChanges).
-const QEvent::Type CommitEvent = QEvent::Type(QEvent::registerEventType());
-
-// How long a newly shown window may take to be exposed before the program goes on.
-constexpr int ExposeWaitMilliseconds = 100;
-
 } // namespace
 
 Form::Form(const QString& name, FormStyle style)
@@ -125,8 +81,7 @@ Form::Form(const QString& name, FormStyle style)
 Form::~Form() {
     runUnloadCleanups();
     forget(loaded(), this);
-    forget(awaitingPaint(), this);
-    forget(hiding(), this);
+    step_.drop();
 }
 
 void Form::prepareNativeWindow() {
@@ -135,27 +90,17 @@ void Form::prepareNativeWindow() {
     nativePrepared_ = true;
     // The skip-taskbar state must be on the window before it is first mapped.
     detail::KeepOutOfTaskbar(this);
-    if (showsFrames()) {
-        winId();
-        setOutline(outline());
-        windowHandle()->installEventFilter(this);
-        if (HasControls(*this))
-            detail::KeepContentsWhenCovered(this);
-    }
+    winId();
+    setOutline(outline());
+    windowHandle()->installEventFilter(this);
+    // The X server keeps the pixels of a window with controls while it is covered, so that the
+    // controls' own places are whole the moment a list closes over them.
+    if (HasControls(*this))
+        detail::KeepContentsWhenCovered(this);
 }
 
-// On a window system the outline goes to the native window alone. As the toolkit's mask it would
-// also cut every paint and flush into the outline's rectangles, hundreds of transfers for a
-// window cut to ten figures; the window system clips one transfer of the outline's box as well.
 void Form::setOutline(const QRegion& outline) {
-    if (!showsFrames()) {
-        Canvas::setOutline(outline);
-        return;
-    }
-    if (QWindow* window = windowHandle()) {
-        window->setMask(outline);
-        detail::MatchDeviceShape(this, outline);
-    }
+    CurrentNativeFrame().SetOutline(*this, outline);
 }
 
 QRect Form::outlineBox() const {
@@ -165,41 +110,9 @@ QRect Form::outlineBox() const {
 void Form::SetVisible(bool visible) {
     if (unloaded_)
         return;
-    if (!visible) {
-        heldShow_ = false;
-        heldRaise_ = false;
-        forget(awaitingPaint(), this);
-        if (heldHide_)
-            return;
-        if (holdsHide()) {
-            heldHide_ = true;
-            hiding().push_back(this);
-            if (!hideDeadline().isActive())
-                hideDeadline().start(HideHoldMilliseconds);
-            return;
-        }
-        applyHeldChanges();
-        Canvas::setVisible(false);
-        return;
-    }
-    if (heldHide_) {
-        // Shown again before it left the screen: it stays, with what changed meanwhile.
-        heldHide_ = false;
-        forget(hiding(), this);
-        requestCommit();
-        return;
-    }
-    if (Visible())
-        return;
-    prepareNativeWindow();
-    awaitingPaint().push_back(this);
-    if (showsFrames()) {
-        // Mapped with its first outline and picture at the next processing of events.
-        heldShow_ = true;
-        QCoreApplication::postEvent(this, new QEvent(CommitEvent));
-        return;
-    }
-    Canvas::setVisible(true);
+    if (visible)
+        prepareNativeWindow();
+    step_.setVisible(visible);
 }
 
 void Form::setVisible(bool visible) {
@@ -215,41 +128,8 @@ void Form::setVisible(bool visible) {
 void Form::Show() {
     if (unloaded_)
         return;
-    if (Visible()) {
-        raiseWindow();
-        return;
-    }
     SetVisible(true);
-    raiseWindow();
-}
-
-void Form::raiseWindow() {
-    if (heldShow_)
-        heldRaise_ = true;
-    else
-        raise();
-}
-
-void WaitForNewWindowsPainted() {
-    if (awaitingPaint().empty())
-        return;
-    // Sleeps until the window system sends something, rather than asking again and again: the
-    // paint comes after a round trip to the display server. The timer ends the wait at the
-    // deadline.
-    const QDeadlineTimer deadline(ExposeWaitMilliseconds);
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(ExposeWaitMilliseconds);
-    while (!awaitingPaint().empty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                        QEventLoop::WaitForMoreEvents);
-    awaitingPaint().clear();
-    for (auto& task : std::exchange(afterFirstWindows(), {}))
-        task();
-}
-
-void RunWhenFirstWindowsShown(std::function<void()> task) {
-    afterFirstWindows().push_back(std::move(task));
+    step_.raise();
 }
 
 void Form::ShowModal() {
@@ -259,7 +139,7 @@ void Form::ShowModal() {
     // Unloading the form while it is shown, or inside its loop, may delete it before this returns.
     const QPointer<Form> self(this);
     Show();
-    if (!self || !Visible())
+    if (!self || !VisibleAsSet())
         return;
     QEventLoop loop;
     modalLoop_ = &loop;
@@ -274,207 +154,58 @@ void Form::hideEvent(QHideEvent* event) {
         modalLoop_->quit();
 }
 
-// On a window system that shows frames, a shown window changes its place, its outline and its
-// picture in one step. The game sets them one after another (size, outline, then picture), and
-// the toolkit would send each to the display server at its next flush, so the screen could show
-// the old picture in the new outline, or the old one cut by the new size, for an event pass. A
-// shown window therefore holds a new place and outline, and hands them on, with the paint of its
-// new picture, in one step that the display shows whole. A hidden window has no frame to keep
-// whole and takes them at once.
-bool Form::showsFrames() {
-    static const bool frames = QGuiApplication::platformName() != QLatin1String("offscreen") &&
-                               QGuiApplication::platformName() != QLatin1String("minimal");
-    return frames;
-}
-
-bool Form::holdsChanges() const {
-    return showsFrames() && (Visible() || heldHide_);
-}
-
-// A picture hidden on a window system stays on the screen until the next window is mapped, and
-// leaves it in the same step: the game hides one picture and builds the next (the line-up gives
-// way to smoke), and the screen would show neither for as long as that takes. It leaves when the
-// program next waits, or after a frame of the screen, if no window is mapped before.
-bool Form::holdsHide() {
-    return !unloaded_ && modalLoop_ == nullptr && isVisible() && putsOwnFrames();
-}
-
-void Form::finishHide() {
-    heldHide_ = false;
-    framePending_ = false;
-    Canvas::setVisible(false);
-    applyHeldChanges();
-}
-
-void FinishHeldHides() {
-    hideDeadline().stop();
-    for (Form* form : std::exchange(hiding(), {}))
-        form->finishHide();
-}
-
 QRect Form::placement() const {
-    return heldPlace_ ? *heldPlace_ : Canvas::placement();
+    return step_.placement(Canvas::placement());
 }
 
 void Form::place(const QRect& pixels) {
-    if (!holdsChanges()) {
-        heldPlace_.reset();
-        Canvas::place(pixels);
-        return;
-    }
-    if (pixels == placement())
-        return;
-    heldPlace_ = pixels;
-    // The drawing surface takes the new size at once; the window takes it with its picture.
-    resizeSurface();
-    requestCommit();
+    step_.place(pixels);
 }
 
 void Form::applyShape(const QRegion* shape) {
-    if (!holdsChanges()) {
-        heldShape_.reset();
-        Canvas::applyShape(shape);
-        return;
-    }
-    heldShape_ = shape != nullptr ? std::optional<QRegion>(*shape) : std::nullopt;
-    requestCommit();
+    step_.applyShape(shape);
 }
 
-// A borderless window with no control standing in it shows nothing but its persistent image, so
-// it puts its pictures straight onto its native window: no painting through the toolkit, no
-// transfer through its window buffer, and no round trip to the display server before each
-// picture, which the buffer's shared memory takes. When the window system asks for its picture
-// again (the window uncovered), it puts it again itself (see eventFilter).
-bool Form::putsOwnFrames() {
-    bool own = showsFrames() && IsBorderless();
+void Form::surfaceChanged(const QRect& area) {
+    if (!step_.imageChanged())
+        Canvas::surfaceChanged(area);
+}
+
+bool Form::showsImageAlone() const {
+    if (!IsBorderless())
+        return false;
     for (const QObject* child : children()) {
         const auto* control = qobject_cast<const QWidget*>(child);
         if (control != nullptr && !control->isWindow() && control->isVisibleTo(this) &&
             control->geometry().intersects(rect()))
-            own = false;
+            return false;
     }
-    // A control came to stand in the window: the toolkit takes over, and its window buffer, which
-    // missed the pictures put straight, is painted again whole.
-    if (ownFrames_ && !own)
-        update();
-    ownFrames_ = own;
-    return own;
-}
-
-void Form::requestCommit() {
-    if (!putsOwnFrames()) {
-        update();
-        return;
-    }
-    if (framePending_)
-        return;
-    framePending_ = true;
-    QCoreApplication::postEvent(this, new QEvent(CommitEvent));
-}
-
-void Form::surfaceChanged(const QRect& area) {
-    if (heldHide_)
-        return; // put whole if it is shown again
-    if (putsOwnFrames() && Visible())
-        requestCommit();
-    else
-        Canvas::surfaceChanged(area);
-}
-
-void Form::applyHeldChanges() {
-    if (heldPlace_) {
-        const QRect pixels = *heldPlace_;
-        heldPlace_.reset();
-        Canvas::place(pixels);
-    }
-    if (heldShape_) {
-        const std::optional<QRegion> shape = *heldShape_;
-        heldShape_.reset();
-        Canvas::applyShape(shape ? &*shape : nullptr);
-    }
-}
-
-void Form::commitHeldChanges() {
-    if (heldHide_)
-        return; // the changes go on with the hide
-    const bool framePending = std::exchange(framePending_, false);
-    if (!heldShow_ && !heldPlace_ && !heldShape_ && !framePending)
-        return;
-    detail::WholeStep step(this);
-    applyHeldChanges();
-    const bool mapping = heldShow_;
-    if (mapping) {
-        FinishHeldHides();
-        heldShow_ = false;
-        Canvas::setVisible(true);
-        if (heldRaise_)
-            raise();
-        heldRaise_ = false;
-    }
-    // The toolkit paints and flushes an exposed window at once, within the step. It does not paint
-    // a window it has not seen exposed yet (one mapped a moment ago); that one's picture goes
-    // straight to the window.
-    const bool exposed = !mapping && windowHandle() != nullptr && windowHandle()->isExposed();
-    if ((exposed && !putsOwnFrames()) || !putFrame(outlineBox()))
-        repaint(outlineBox());
-}
-
-// A window just mapped shows what lies beneath it until the toolkit paints it at its first
-// expose; putting its picture straight after the map, in the same step, shows both together.
-bool Form::putFrame(const QRect& area) {
-    const double ratio = devicePixelRatioF();
-    const QRect box = area & outlineBox();
-    if (box.isEmpty())
-        return true;
-    const bool ownFrames = putsOwnFrames();
-    if (ownFrames || ratio != std::floor(ratio)) {
-        // The persistent image alone, in device pixels: at a fractional ratio the toolkit's
-        // rendering does not fall on whole device pixels, the surface does (child controls follow
-        // at the toolkit's paint).
-        const QRect device = win32::DeviceRect(box, ratio);
-        QImage pixels(device.size(), QImage::Format_RGB32);
-        pixels.setDevicePixelRatio(ratio);
-        {
-            QPainter painter(&pixels);
-            painter.translate(-device.left() / ratio, -device.top() / ratio);
-            paintSurface(painter, box);
-        }
-        // A window with controls has them painted at its expose: that one must come through.
-        return ownFrames && box == outlineBox()
-                   ? detail::PutWholePicture(this, pixels, device.topLeft())
-                   : detail::PutDevicePixels(this, pixels, device.topLeft());
-    }
-    QImage pixels(box.size() * int(ratio), QImage::Format_RGB32);
-    pixels.setDevicePixelRatio(ratio);
-    render(&pixels, QPoint(), QRegion(box), RenderFlags(DrawChildren));
-    return detail::PutDevicePixels(this, pixels, box.topLeft() * int(ratio));
+    return true;
 }
 
 // A window that puts its own pictures is also shown by them when the window system exposes it:
 // the toolkit would send its window buffer, which never saw those pictures.
 bool Form::eventFilter(QObject* watched, QEvent* event) {
     const bool exposing = event->type() == QEvent::Expose || event->type() == QEvent::Paint;
-    if (!exposing || watched != windowHandle() || unloaded_ || !windowHandle()->isExposed() ||
-        !putsOwnFrames() || (!detail::ExposuresAnswered(this) && !putFrame(outlineBox())))
-        return Canvas::eventFilter(watched, event);
-    forget(awaitingPaint(), this);
-    return true;
+    if (exposing && watched == windowHandle() && !unloaded_ && step_.answerExpose())
+        return true;
+    return Canvas::eventFilter(watched, event);
 }
 
 bool Form::event(QEvent* event) {
-    if (event->type() == CommitEvent) {
+    if (WindowStep::IsCommit(event)) {
         if (!unloaded_)
-            commitHeldChanges();
+            step_.commit();
         return true;
     }
     if (event->type() == QEvent::UpdateRequest)
-        commitHeldChanges();
+        step_.commit();
     return Canvas::event(event);
 }
 
 void Form::paintEvent(QPaintEvent* event) {
     Canvas::paintEvent(event);
-    forget(awaitingPaint(), this);
+    detail::StopAwaitingPaint(this);
 }
 
 void Form::SetAccessibleText(const QString& text) {
@@ -505,13 +236,10 @@ void Form::Unload() {
     if (cancel || unloaded_)
         return;
     unloaded_ = true;
-    heldShow_ = false;
-    heldHide_ = false;
-    forget(hiding(), this);
+    step_.drop();
     OnUnload();
     runUnloadCleanups();
     forget(loaded(), this);
-    forget(awaitingPaint(), this);
     Canvas::setVisible(false);
     if (modalLoop_ != nullptr)
         modalLoop_->quit();
@@ -552,13 +280,6 @@ void Form::closeEvent(QCloseEvent* event) {
 
 std::vector<Form*> LoadedForms() {
     return loaded();
-}
-
-Form* FindLoadedForm(const QString& name) {
-    for (Form* form : loaded())
-        if (form->Name() == name)
-            return form;
-    return nullptr;
 }
 
 } // namespace forms

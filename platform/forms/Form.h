@@ -5,6 +5,8 @@
 
 #include "platform/forms/Accessibility.h"
 #include "platform/forms/Canvas.h"
+#include "platform/forms/PaintWait.h"
+#include "platform/forms/WindowStep.h"
 
 #include <QString>
 
@@ -27,7 +29,7 @@ constexpr int LeftButton = 1;
 constexpr int RightButton = 2;
 constexpr int MiddleButton = 4;
 
-class Form : public Canvas {
+class Form : public Canvas, private WindowStep::Window {
     Q_OBJECT
 public:
     explicit Form(const QString& name, FormStyle style = FormStyle::Borderless);
@@ -47,7 +49,9 @@ public:
     void SetAccessibleRole(AccessibleRole role) { accessibleRole_ = role; }
     void SetAccessibleText(const QString& text);
 
-    bool Visible() const { return (isVisible() && !heldHide_) || heldShow_; }
+    // Visible as the game last set it. The window itself follows at the next processing of
+    // events (see WindowStep.h): isVisible() says whether it is mapped now.
+    bool VisibleAsSet() const { return step_.visibleAsSet(); }
     // Maps or unmaps the window. A window made visible is exposed and painted at the next
     // processing of events, before anything else is handled.
     void SetVisible(bool visible);
@@ -96,19 +100,18 @@ protected:
     void place(const QRect& pixels) override;
 
 private:
-    static bool showsFrames();
-    bool holdsChanges() const;
-    void raiseWindow();
-    void commitHeldChanges();
-    void applyHeldChanges();
-    bool putFrame(const QRect& area);
-    bool putsOwnFrames();
-    void requestCommit();
-    QRect outlineBox() const;
-
-    bool holdsHide();
-    void finishHide();
-    friend void FinishHeldHides();
+    // What the window step asks of its window.
+    QWidget& widget() override { return *this; }
+    void mapNow(bool visible) override { Canvas::setVisible(visible); }
+    void placeNow(const QRect& pixels) override { Canvas::place(pixels); }
+    void shapeNow(const QRegion* shape) override { Canvas::applyShape(shape); }
+    void resizeImage() override { resizeSurface(); }
+    bool showsImageAlone() const override;
+    bool mayHoldHide() const override { return !unloaded_ && modalLoop_ == nullptr; }
+    QRect outlineBox() const override;
+    void paintImage(QPainter& painter, const QRect& area) const override {
+        paintSurface(painter, area);
+    }
 
     void prepareNativeWindow();
     void runUnloadCleanups();
@@ -118,36 +121,19 @@ private:
     AccessibleRole accessibleRole_;
     bool nativePrepared_ = false;
     bool unloaded_ = false;
-    // A new place and shape of a shown window wait for its new picture (see holdsChanges).
-    bool heldShow_ = false;
-    bool heldRaise_ = false;
-    // Hidden, but still on the screen until the next window is mapped (see holdsHide).
-    bool heldHide_ = false;
-    // A new picture waits for the next commit (see putsOwnFrames).
-    bool framePending_ = false;
-    bool ownFrames_ = false;
-    std::optional<QRect> heldPlace_;
-    std::optional<std::optional<QRegion>> heldShape_;
+    WindowStep step_{*this};
     QEventLoop* modalLoop_ = nullptr;
     std::map<std::string, std::function<void(Form&)>> unloadCleanups_;
 };
 
-// Lets every window made visible since the last call be exposed and painted, handling no user
-// input meanwhile; gives up after about 100 ms so that a window never exposed cannot hang the
-// program.
-void WaitForNewWindowsPainted();
-
-// Takes the pictures hidden a moment ago off the screen now (see Form::holdsHide): the program
-// is about to wait.
-void FinishHeldHides();
-
-// Runs a task once the first windows shown have been painted (or given up on): work that need
-// not keep the program's first windows from the screen.
-void RunWhenFirstWindowsShown(std::function<void()> task);
+// Takes the pictures hidden a moment ago off the screen now (see WindowStep.h): the program is
+// about to wait.
+inline void FinishHeldHides() {
+    WindowStep::FinishHeldHides();
+}
 
 // The loaded forms, in the order they were loaded (a snapshot).
 std::vector<Form*> LoadedForms();
-Form* FindLoadedForm(const QString& name);
 
 // The loaded instance of a form class, loading it on first use.
 template <typename F> F& Load() {

@@ -2,10 +2,12 @@
 
 #include "platform/DevicePixels.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +31,7 @@
 #include <xcb/xcb.h>
 #endif
 
-namespace forms::detail {
+namespace forms {
 
 #if defined(ZIVO_HAVE_XCB)
 namespace {
@@ -42,13 +44,10 @@ xcb_connection_t* connectionFor(const QWidget* window) {
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-int grabDepth = 0;
-
-} // namespace
-#endif
-
-void MatchDeviceShape(QWidget* window, const QRegion& outline) {
-#if defined(ZIVO_HAVE_XCB)
+// At a fractional device pixel ratio the toolkit rounds each rectangle of a window's outline on
+// its own, so the outline it sends can miss or add a device pixel along an edge. This sends the
+// outline again, mapped to device pixels as the window's pictures are.
+void matchDeviceShape(QWidget* window, const QRegion& outline) {
     xcb_connection_t* connection = connectionFor(window);
     if (connection == nullptr || outline.isEmpty())
         return;
@@ -62,39 +61,7 @@ void MatchDeviceShape(QWidget* window, const QRegion& outline) {
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                          XCB_CLIP_ORDERING_YX_BANDED, xcb_window_t(window->winId()), 0, 0,
                          std::uint32_t(rectangles.size()), rectangles.data());
-#else
-    (void)window;
-    (void)outline;
-#endif
 }
-
-WholeStep::WholeStep(QWidget* window) {
-#if defined(ZIVO_HAVE_XCB)
-    xcb_connection_t* connection = connectionFor(window);
-    if (connection == nullptr)
-        return;
-    grabbed_ = true;
-    if (grabDepth++ == 0)
-        xcb_grab_server(connection);
-#else
-    (void)window;
-#endif
-}
-
-WholeStep::~WholeStep() {
-#if defined(ZIVO_HAVE_XCB)
-    if (!grabbed_ || --grabDepth > 0)
-        return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr)
-        return;
-    xcb_ungrab_server(x11->connection());
-    xcb_flush(x11->connection());
-#endif
-}
-
-#if defined(ZIVO_HAVE_XCB)
-namespace {
 
 // Puts the pixels and gives the sequence number of the first request that carries them.
 std::optional<std::uint32_t> putPixels(QWidget* window, const QImage& pixels, const QPoint& at) {
@@ -142,8 +109,8 @@ public:
 
     void PictureAt(QWidget* window, std::uint32_t sequence) {
         std::erase_if(pictures_, [](const auto& entry) { return entry.second.window.isNull(); });
-        const auto [found, added] = pictures_.try_emplace(
-            xcb_window_t(window->winId()), Picture{window, sequence, sequence});
+        const auto [found, added] = pictures_.try_emplace(xcb_window_t(window->winId()),
+                                                          Picture{window, sequence, sequence});
         if (!added) {
             found->second.window = window;
             found->second.sequence = sequence;
@@ -157,7 +124,7 @@ public:
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        const xcb_generic_event_t* event = XcbEventOfKind(type, message, XCB_EXPOSE);
+        const xcb_generic_event_t* event = detail::XcbEventOfKind(type, message, XCB_EXPOSE);
         if (event == nullptr)
             return false;
         const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
@@ -194,38 +161,109 @@ AnsweredExposures& answeredExposures() {
     return *filter;
 }
 
+// The X11 frame: outlines through the shape extension, pictures put with the core protocol, and
+// steps under a grab of the server.
+class X11Frame : public NativeFrame {
+public:
+    void SetOutline(QWidget& window, const QRegion& outline) override {
+        QWindow* handle = window.windowHandle();
+        if (handle == nullptr)
+            return;
+        // The outline goes to the native window alone. As the toolkit's mask it would also cut
+        // every paint and flush into the outline's rectangles, hundreds of transfers for a window
+        // cut to ten figures; the window system clips one transfer of the outline's box as well.
+        handle->setMask(outline);
+        matchDeviceShape(&window, outline);
+    }
+
+    void BeginStep(QWidget& window) override {
+        xcb_connection_t* connection = connectionFor(&window);
+        grabs_.push_back(connection != nullptr);
+        if (connection != nullptr && grabDepth_++ == 0)
+            xcb_grab_server(connection);
+    }
+
+    void EndStep() override {
+        if (grabs_.empty())
+            return;
+        const bool grabbed = grabs_.back();
+        grabs_.pop_back();
+        if (!grabbed || --grabDepth_ > 0)
+            return;
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (x11 == nullptr || x11->connection() == nullptr)
+            return;
+        xcb_ungrab_server(x11->connection());
+        xcb_flush(x11->connection());
+    }
+
+    bool PutsPictures() const override { return true; }
+
+    bool PutPixels(QWidget& window, const QImage& pixels, const QPoint& at) override {
+        return putPixels(&window, pixels, at).has_value();
+    }
+
+    bool PutWholePicture(QWidget& window, const QImage& pixels, const QPoint& at) override {
+        const std::optional<std::uint32_t> sequence = putPixels(&window, pixels, at);
+        if (sequence)
+            answeredExposures().PictureAt(&window, *sequence);
+        return sequence.has_value();
+    }
+
+    bool ExposuresAnswered(const QWidget& window) const override {
+        return connectionFor(&window) != nullptr && answeredExposures().Answered(&window);
+    }
+
+private:
+    std::vector<bool> grabs_;
+    int grabDepth_ = 0;
+};
+
 } // namespace
 #endif
 
-bool PutDevicePixels(QWidget* window, const QImage& pixels, const QPoint& at) {
-#if defined(ZIVO_HAVE_XCB)
-    return putPixels(window, pixels, at).has_value();
-#else
-    (void)window;
-    (void)pixels;
-    (void)at;
-    return false;
-#endif
+namespace {
+
+// Where no picture can go straight to a window: the toolkit paints every picture, and the
+// outline is the toolkit's mask.
+class ToolkitFrame : public NativeFrame {
+public:
+    void SetOutline(QWidget& window, const QRegion& outline) override {
+        if (outline.isEmpty())
+            window.clearMask();
+        else
+            window.setMask(outline);
+    }
+    void BeginStep(QWidget&) override {}
+    void EndStep() override {}
+    bool PutsPictures() const override { return false; }
+    bool PutPixels(QWidget&, const QImage&, const QPoint&) override { return false; }
+    bool PutWholePicture(QWidget&, const QImage&, const QPoint&) override { return false; }
+    bool ExposuresAnswered(const QWidget&) const override { return false; }
+};
+
+std::unique_ptr<NativeFrame>& frameInUse() {
+    static std::unique_ptr<NativeFrame> frame;
+    return frame;
 }
 
-bool ExposuresAnswered(const QWidget* window) {
+} // namespace
+
+NativeFrame& CurrentNativeFrame() {
+    std::unique_ptr<NativeFrame>& frame = frameInUse();
+    if (!frame) {
 #if defined(ZIVO_HAVE_XCB)
-    return connectionFor(window) != nullptr && answeredExposures().Answered(window);
-#else
-    (void)window;
-    return false;
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            frame = std::make_unique<X11Frame>();
 #endif
+        if (!frame)
+            frame = std::make_unique<ToolkitFrame>();
+    }
+    return *frame;
 }
 
-bool PutWholePicture(QWidget* window, const QImage& pixels, const QPoint& at) {
-#if defined(ZIVO_HAVE_XCB)
-    const std::optional<std::uint32_t> sequence = putPixels(window, pixels, at);
-    if (sequence)
-        answeredExposures().PictureAt(window, *sequence);
-    return sequence.has_value();
-#else
-    return PutDevicePixels(window, pixels, at);
-#endif
+void UseNativeFrame(std::unique_ptr<NativeFrame> frame) {
+    frameInUse() = std::move(frame);
 }
 
-} // namespace forms::detail
+} // namespace forms

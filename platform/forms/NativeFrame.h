@@ -1,46 +1,57 @@
 #pragma once
-// A window's frame on the window system: its shape in device pixels, pixels put straight onto
-// it, and steps that other programs of the display see whole.
+// A top-level window's frame on the window system, as the window step (WindowStep.h) sees it:
+// its outline, pixels put straight onto it, steps that other programs of the display see whole,
+// and the exposes its pictures already answer. The program uses the X11 frame on X11 and a frame
+// that leaves every picture to the toolkit elsewhere; tests put in a fake that keeps what it was
+// given.
+
+#include <memory>
 
 class QImage;
 class QPoint;
 class QRegion;
 class QWidget;
 
-namespace forms::detail {
+namespace forms {
 
-// At a fractional device pixel ratio the toolkit rounds each rectangle of a window's outline on
-// its own, so the outline it sends can miss or add a device pixel along an edge. This sends the
-// outline again, mapped to device pixels as the window's pictures are. Does nothing at a
-// whole-number ratio, for an empty outline, or where there is no such request to make.
-void MatchDeviceShape(QWidget* window, const QRegion& outline);
-
-// While one lives, the display server handles the requests of no other program, so that a step
-// of several requests (a new place, a new outline, the new picture) is seen whole or not at all.
-// Nested steps share the outer one. Does nothing where there is no such request to make.
-class WholeStep {
+class NativeFrame {
 public:
-    explicit WholeStep(QWidget* window);
-    ~WholeStep();
-    WholeStep(const WholeStep&) = delete;
-    WholeStep& operator=(const WholeStep&) = delete;
+    virtual ~NativeFrame() = default;
 
-private:
-    bool grabbed_ = false;
+    // Cuts the window to outline, in its logical pixels (empty: no outline).
+    virtual void SetOutline(QWidget& window, const QRegion& outline) = 0;
+
+    // While a step is open the display server handles the requests of no other program, so that
+    // a new place, a new outline and the new picture are seen whole or not at all. Steps nest: the
+    // outer one counts.
+    virtual void BeginStep(QWidget& window) = 0;
+    virtual void EndStep() = 0;
+
+    // Whether pictures can go straight onto windows at all; when not, the toolkit paints them.
+    virtual bool PutsPictures() const = 0;
+    // Puts device pixels onto a mapped window at once, ahead of the toolkit's own paint. Returns
+    // whether it could.
+    virtual bool PutPixels(QWidget& window, const QImage& pixels, const QPoint& at) = 0;
+    // Puts the whole picture of a window that shows nothing else, as PutPixels does. The exposes
+    // the window system made before this picture are answered by it.
+    virtual bool PutWholePicture(QWidget& window, const QImage& pixels, const QPoint& at) = 0;
+    // Whether the latest expose of the window that came through was made before its latest whole
+    // picture, which then shows what it asked for.
+    virtual bool ExposuresAnswered(const QWidget& window) const = 0;
 };
 
-// Puts device pixels onto a mapped window at once, ahead of the toolkit's own paint, so that a
-// window newly mapped shows its picture in the same step. Returns whether it could.
-bool PutDevicePixels(QWidget* window, const QImage& pixels, const QPoint& at);
+// The frame in use: the one given to UseNativeFrame, or the window system's own.
+NativeFrame& CurrentNativeFrame();
+// Replaces the frame in use (tests put a fake here before any window is shown).
+void UseNativeFrame(std::unique_ptr<NativeFrame> frame);
 
-// Puts the whole picture of a window that shows nothing else, as PutDevicePixels does. The
-// window system's requests to show the window again that it made before this picture (for an
-// outline that grew in the same step) are answered by it, and are dropped unread once the toolkit
-// has seen the window shown; a request made later (the window uncovered) still comes through.
-bool PutWholePicture(QWidget* window, const QImage& pixels, const QPoint& at);
+// A step of the frame in use, open while this lives.
+class WholeStep {
+public:
+    explicit WholeStep(QWidget& window) { CurrentNativeFrame().BeginStep(window); }
+    ~WholeStep() { CurrentNativeFrame().EndStep(); }
+    WholeStep(const WholeStep&) = delete;
+    WholeStep& operator=(const WholeStep&) = delete;
+};
 
-// Whether the latest expose of the window that came through (its first after a map) was made
-// before its latest whole picture, which then shows what it asked for.
-bool ExposuresAnswered(const QWidget* window);
-
-} // namespace forms::detail
+} // namespace forms

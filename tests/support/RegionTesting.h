@@ -4,6 +4,7 @@
 // that says where two images differ, a window that refuses shapes, a message-box recorder, and a
 // way to run a check in a process whose engine state is as at start.
 
+#include "tests/support/FakeNativeFrame.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordRegion.h"
 
@@ -79,9 +80,11 @@ inline QString ColourText(QRgb rgb) {
     return QStringLiteral("(%1, %2, %3)").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb));
 }
 
-// Equal when both images have the same size and colour in every pixel; otherwise says how many
-// pixels differ and where the first few are.
-inline testing::AssertionResult SameImage(const QImage& actual, const QImage& expected) {
+// Equal when both images have the same size and colour in every pixel (of where, when given: a
+// shaped window shows only what lies inside its outline); otherwise says how many pixels differ
+// and where the first few are.
+inline testing::AssertionResult SameImage(const QImage& actual, const QImage& expected,
+                                          const QRegion& where = QRegion()) {
     if (actual.size() != expected.size())
         return testing::AssertionFailure()
                << "size " << actual.width() << "x" << actual.height() << ", expected "
@@ -92,6 +95,8 @@ inline testing::AssertionResult SameImage(const QImage& actual, const QImage& ex
     QStringList first;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
+            if (!where.isEmpty() && !where.contains(QPoint(x, y)))
+                continue;
             const QRgb got = a.pixel(x, y) & RGB_MASK;
             const QRgb want = e.pixel(x, y) & RGB_MASK;
             if (got == want)
@@ -106,6 +111,16 @@ inline testing::AssertionResult SameImage(const QImage& actual, const QImage& ex
         return testing::AssertionSuccess();
     return testing::AssertionFailure()
            << differing << " pixels differ; " << first.join(QStringLiteral("; ")).toStdString();
+}
+
+// Where a window can be seen: inside its outline, or all of it when it has none.
+inline QRegion SeenArea(const QWidget& window) {
+    return window.mask().isEmpty() ? QRegion(window.rect()) : window.mask();
+}
+
+// The window's own paint shows expected wherever the window can be seen.
+inline testing::AssertionResult PaintsImage(QWidget& window, const QImage& expected) {
+    return SameImage(testing_support::Painted(window), expected, SeenArea(window));
 }
 
 // Draws a solid rectangle (pixels) into a canvas's persistent image, through the canvas's own

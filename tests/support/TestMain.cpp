@@ -3,12 +3,14 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Process.h"
 
+#include "tests/support/FakeNativeFrame.h"
 #include "tests/support/PrivateConfigHome.h"
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -20,6 +22,10 @@ int main(int argc, char** argv) {
     forms::ChooseScalePolicy();
     QApplication application(argc, argv);
     forms::ConfigureApplication(application);
+    // Windows are shown, hidden and changed by the program's own steps, onto a frame that keeps
+    // what they put.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        forms::UseNativeFrame(std::make_unique<testing_support::FakeNativeFrame>());
     // A message box would wait for a person; the tests read its text from the error output.
     forms::SetMessageBoxHandler([](const QString& text) {
         std::fprintf(stderr, "message box: %s\n", qPrintable(text));
