@@ -36,6 +36,7 @@ if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
 fi
 
 mkdir -p "$dir/home" "$dir/runtime" "$dir/orca-prefs"
+rm -f "$dir/orca.log" "$dir/orca.pid"
 chmod 700 "$dir/runtime"
 dir=$(cd "$dir" && pwd)
 export HOME="$dir/home"
