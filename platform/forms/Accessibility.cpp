@@ -11,6 +11,8 @@ namespace {
 // Marks a text line made a notice.
 const char* const NoticeProperty = "zivoNotice";
 
+void (*announcementObserver)(QObject&) = nullptr;
+
 // Screen readers read a notification when it is shown, whether or not it has the focus; that is
 // how what a window or a text line newly shows reaches the player, who cannot see it appear.
 QAccessible::Role qtRoleOf(AccessibleRole role) {
@@ -113,9 +115,15 @@ void Announce(QObject& notice) {
     // A notice is read when it is shown: telling that it shows again reads its present text.
     QAccessibleEvent shown(&notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    if (announcementObserver != nullptr)
+        announcementObserver(notice);
 }
 
 namespace detail {
+
+void SetAnnouncementObserver(void (*observer)(QObject&)) {
+    announcementObserver = observer;
+}
 
 void KeepAccessibleForLateScreenReaders() {
     // On Linux the toolkit looks at the accessibility bus's status (is a screen reader or other

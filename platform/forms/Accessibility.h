@@ -28,6 +28,9 @@ void Announce(QObject& notice);
 
 namespace detail {
 
+// Told of every notice read out again by Announce, for tests; none by default.
+void SetAnnouncementObserver(void (*observer)(QObject& notice));
+
 // Before the application is made: the toolkit's accessibility stays reachable for a screen
 // reader that is started after the game.
 void KeepAccessibleForLateScreenReaders();
