@@ -7,6 +7,7 @@
 #include "game/frmMain.h"
 #include "game/frmMaki.h"
 #include "game/frmTalk.h"
+#include "game/frm_Version.h"
 #include "game/modFunction.h"
 
 #include "platform/forms/Accessibility.h"
@@ -164,6 +165,21 @@ TEST(ReadAloud, TheFigureIsALoneNinjaAgainAfterAGame) {
     EXPECT_EQ(figureNames.front(), QStringLiteral("忍者"));
     EXPECT_NE(std::find(figureNames.begin(), figureNames.end(), QStringLiteral("忍者の列")),
               figureNames.end());
+}
+
+// A screen reader reads a dialog's labels only when they are sentences: the About box's name and
+// version are its description, and its icon has a name of its own.
+TEST(ReadAloud, TheAboutBoxTellsItsNameAndVersionAndNamesItsIcon) {
+    GameHarness harness;
+    auto& about = forms::Load<game::frm_Version>();
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&about);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->role(), QAccessible::Dialog);
+    EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("バージョン情報"));
+    EXPECT_EQ(box->text(QAccessible::Description),
+              about.Label3->text() + QLatin1Char(' ') + about.Label2_1->text());
+    EXPECT_FALSE(readText(*about.Image1).isEmpty());
+    about.Unload();
 }
 
 } // namespace
