@@ -97,6 +97,7 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     Combo1->setFocusPolicy(Qt::StrongFocus);
     Combo1->setAccessibleName(QStringLiteral("回答（人数）"));
     Combo1->installEventFilter(this);
+    forms::ReadEntryWhenOpened(*Combo1);
     // The list is not labelled by the text line: the line reads its prompt itself when it shows
     // it, and a label would read it a second time when the list takes the focus.
 

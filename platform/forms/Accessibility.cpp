@@ -2,8 +2,11 @@
 
 #include "platform/forms/Form.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QLabel>
+#include <QTimer>
 
 namespace forms {
 namespace {
@@ -88,7 +91,39 @@ QAccessibleInterface* formInterface(const QString&, QObject* object) {
     return nullptr;
 }
 
+// Tells a screen reader that the open list's current entry has the focus, once the list has it.
+class OpenedEntryReader final : public QObject {
+public:
+    explicit OpenedEntryReader(QAbstractItemView* view) : QObject(view), view_(view) {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            // After the list's own news of its focus, which a screen reader reads first.
+            QTimer::singleShot(0, this, [this] { readCurrentEntry(); });
+        return false;
+    }
+
+private:
+    void readCurrentEntry() {
+        const int row = view_->currentIndex().row();
+        if (row < 0 || !view_->isVisible() || !view_->hasFocus())
+            return;
+        QAccessibleEvent focus(view_, QAccessible::Focus);
+        focus.setChild(row);
+        QAccessible::updateAccessibility(&focus);
+    }
+
+    QAbstractItemView* view_;
+};
+
 } // namespace
+
+void ReadEntryWhenOpened(QComboBox& list) {
+    new OpenedEntryReader(list.view());
+}
 
 void MakeNotice(QLabel& line) {
     detail::InstallFormAccessibility();

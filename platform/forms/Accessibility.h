@@ -1,6 +1,7 @@
 #pragma once
 // How the forms appear to assistive technology (AT-SPI on Linux, through Qt's accessibility).
 
+class QComboBox;
 class QLabel;
 class QObject;
 class QString;
@@ -22,6 +23,10 @@ void MakeNotice(QLabel& line);
 
 // Shows the text on the line; a notice that is shown reads it out when it is a new one.
 void ShowText(QLabel& line, const QString& text);
+
+// Makes the list read the entry it opens on: screen readers read an entry when the player moves
+// to it, and the one the list opens on had been reached before the list was open.
+void ReadEntryWhenOpened(QComboBox& list);
 
 // Reads a shown notice (a text window, a balloon or a notice line) out again, as it is now.
 void Announce(QObject& notice);

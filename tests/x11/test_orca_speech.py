@@ -167,14 +167,11 @@ def choose_level(level):
 
 
 def answer(session, entry):
-    """Chooses an entry as a blind player does: each Down moves one entry on, and the next key
-    waits until the entry has been read."""
-    # Down opens the list on its first entry, " 0".
+    """Chooses an entry as a blind player does: each key waits until the entry it reached has
+    been read."""
+    # Down opens the list on its first entry, " 0"; each further Down moves one entry on.
     opened = len(session.transcript.said())
-    keys("Down")
-    wait_until(lambda: any(t.startswith("List with")
-                           for t in session.transcript.said()[opened:]), 5)
-    for step in range(1, entry + 1):
+    for step in range(0, entry + 1):
         keys("Down")
         session.expect(
             wait_until(lambda: " %d" % step in map(plain, session.transcript.said()[opened:]),
@@ -192,8 +189,7 @@ def play_game(session, level):
     for question in range(1, 11):
         if not session.wait_for_notice(PROMPT, question, 30):
             return
-        # The list reads an entry when the player moves to it, not the one it opens on.
-        entry = 1 + question % 3
+        entry = question % 4
         answers.append(entry)
         answer(session, entry)
         if not session.expect(session.wait_for_notice_matching(is_judgement, question, 15),
