@@ -163,9 +163,10 @@ void SetAnnouncementObserver(void (*observer)(QObject&)) {
 void KeepAccessibleForLateScreenReaders() {
     // On Linux the toolkit looks at the accessibility bus's status (is a screen reader or other
     // assistive technology running?) once, when its bridge starts, and never again: a screen
-    // reader started after that would find no game. So the bridge is joined to the bus whenever
-    // the session has one. Until a screen reader listens, the bridge sends nothing: it tells only
-    // of the events a listener has asked for. Someone who set the variable keeps their choice.
+    // reader started after that would find no game. So the bridge joins the bus whenever the
+    // session has one, also one that appears later. Until a screen reader listens, the bridge
+    // sends next to nothing: it tells only of the kinds of events that a listener has asked for.
+    // Someone who set the variable keeps their choice.
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
 }
