@@ -3,6 +3,7 @@
 #include "game/frmMenu.h"
 #include "game/modFunction.h"
 
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Fonts.h"
@@ -55,6 +56,8 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     Label1->setPalette(white);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     forms::PlaceControl(Label1, 360, 240, 1695, 375);
+    // What the text line shows is read to a screen reader's user as it appears.
+    forms::MakeNotice(*Label1);
 
     Command1 = new QPushButton(QStringLiteral("下"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -99,9 +102,9 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     Combo1->setFocusPolicy(Qt::StrongFocus);
     Combo1->setAccessibleName(QStringLiteral("回答（人数）"));
     Combo1->installEventFilter(this);
-    // On Linux a list is read by its current entry and named by the label that stands for it:
-    // the text line, which shows the answer prompt while the list is shown.
-    Label1->setBuddy(Combo1);
+    forms::ReadEntryWhenOpened(*Combo1);
+    // The list is not labelled by the text line: the line reads its prompt itself when it shows
+    // it, and a label would read it a second time when the list takes the focus.
 
     // Handlers run only where the game processes events, also when a control is worked by an
     // assistive technology during a wait.

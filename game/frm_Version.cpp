@@ -31,6 +31,7 @@ frm_Version::frm_Version() : Form(QStringLiteral("frm_Version"), forms::FormStyl
     Image1->setPixmap(QIcon(QString::fromLatin1(IconResource)).pixmap(32, 32));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     forms::PlaceControl(Image1, 180, 225, 480, 480);
+    Image1->setAccessibleName(QStringLiteral("ZIVO のアイコン"));
 
     Label3 = new QLabel(QStringLiteral("ころりん座"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -49,6 +50,9 @@ frm_Version::frm_Version() : Form(QStringLiteral("frm_Version"), forms::FormStyl
     Command1->setDefault(true);
     forms::PlaceControl(Command1, 3075, 480, 795, 345);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    // Screen readers read a dialog's own labels only when they are sentences; the box's name and
+    // version are read as its description when it opens.
+    setAccessibleDescription(Label3->text() + QLatin1Char(' ') + Label2_1->text());
 
     drawEngravedRule();
 }

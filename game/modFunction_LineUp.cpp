@@ -6,6 +6,8 @@
 
 #include "rgn/mod_RGN_UserFunction.h"
 
+#include "platform/forms/Accessibility.h"
+
 #include <QComboBox>
 #include <QLabel>
 
@@ -56,17 +58,17 @@ void PickQuestion() {
 
 void ShowQuestion() {
     MessageText = QuestionText(QuestionKind);
-    forms::Load<frmMaki>().Label1->setText(MessageText);
+    forms::ShowText(*forms::Load<frmMaki>().Label1, MessageText);
 }
 
 void CheckAnswer() {
     frmMaki& panel = forms::Load<frmMaki>();
     if (panel.Combo1->currentIndex() == AnswerCount) {
-        panel.Label1->setText(QStringLiteral("  正解　"));
+        forms::ShowText(*panel.Label1, QStringLiteral("  正解　"));
         RightAnswers = RightAnswers + 1;
     } else {
-        panel.Label1->setText(QStringLiteral(" 不正解（") + NumberText(AnswerCount) +
-                              QStringLiteral("人）"));
+        forms::ShowText(*panel.Label1, QStringLiteral(" 不正解（") + NumberText(AnswerCount) +
+                                           QStringLiteral("人）"));
     }
 }
 
@@ -75,8 +77,8 @@ std::int32_t Rate() {
 }
 
 void ShowRate() {
-    forms::Load<frmMaki>().Label1->setText(QStringLiteral(" 正解率：") + NumberText(Rate()) +
-                                           QStringLiteral("割"));
+    forms::ShowText(*forms::Load<frmMaki>().Label1,
+                    QStringLiteral(" 正解率：") + NumberText(Rate()) + QStringLiteral("割"));
 }
 
 void GiveVerdict() {

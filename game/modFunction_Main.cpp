@@ -10,6 +10,7 @@
 
 #include "rgn/mod_RGN_UserFunction.h"
 
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/KeyboardFocus.h"
 
@@ -50,11 +51,15 @@ void speak(const QString& text) {
     MakeRGNTalkWindow(window<frmTalk>(), text, figure.Left() + figure.Width(), figure.Top(), 0);
 }
 
-// The countdown digit shows the value, and says it to a screen reader.
+// The countdown digit shows the value. A screen reader reads the first value when the digit
+// appears and the last second again: every value would cut the question short, since each new
+// text interrupts the one being read.
 void showDigit(std::int32_t value) {
     frmCount& digit = window<frmCount>();
     MakeRGNWindow(pictures::CountdownDigit(value), digit, true);
     digit.SetAccessibleText(QStringLiteral("残り%1秒").arg(value));
+    if (value == 1)
+        forms::Announce(digit);
 }
 
 void StateMinit() {
@@ -110,8 +115,8 @@ void StateMstart() {
 void StateInit() {
     // The screen may have changed since "minit": this question's line-up stands on the present one.
     ComputeLineUpPlaces(float(SlotWidth), float(FigureHeight));
-    window<frmMaki>().Label1->setText(QStringLiteral(" 第") + NumberText(QuestionNo + 1) +
-                                      QStringLiteral(" 問"));
+    forms::ShowText(*window<frmMaki>().Label1,
+                    QStringLiteral(" 第") + NumberText(QuestionNo + 1) + QStringLiteral(" 問"));
     MakeRGNStage(window<frmMain>(), 1);
     window<frmMain>().SetAccessibleText(QStringLiteral("忍者の列"));
     window<frmMain>().SetVisible(true);
@@ -138,7 +143,7 @@ void StateGame() {
         ShowRowSmoke();
         unloadIfLoaded<frmCount>();
         frmMaki& panel = window<frmMaki>();
-        panel.Label1->setText(QStringLiteral(" 回答　　　　　　　人"));
+        forms::ShowText(*panel.Label1, QStringLiteral(" 回答　　　　　　　人"));
         panel.Combo1->setVisible(true);
         panel.Combo1->setFocus(Qt::OtherFocusReason);
         GameState = states::Kaitou;

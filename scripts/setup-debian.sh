@@ -37,6 +37,8 @@ packages=(
     x11-xserver-utils
     # The accessibility bus and a screen reader's view of the game over it
     dbus dbus-x11 at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi
+    # A real screen reader and its speech, on a null sound device
+    orca speech-dispatcher speech-dispatcher-espeak-ng
 )
 
 if [[ "${1:-}" == "--build" ]]; then

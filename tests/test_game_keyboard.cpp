@@ -261,8 +261,9 @@ TEST(ScreenReader, WindowsHaveRolesAndNamesThatSayWhatTheyAre) {
     EXPECT_EQ(read(&forms::Load<game::frmMain>()), Reading(QAccessible::Graphic, "忍者"));
     EXPECT_EQ(read(&panel()), Reading(QAccessible::Window, "巻物"));
     EXPECT_EQ(read(&forms::Load<game::frmTalk>()),
-              Reading(QAccessible::ToolTip, "レベルを選ぶでござる。"));
-    EXPECT_EQ(read(&forms::Load<game::frmCount>()).first, QAccessible::StaticText);
+              Reading(QAccessible::Notification, "レベルを選ぶでござる。"));
+    EXPECT_EQ(read(&forms::Load<game::frmCount>()).first, QAccessible::Notification);
+    EXPECT_EQ(read(panel().Label1).first, QAccessible::Notification);
     const std::array<QPushButton*, 3> buttons = {panel().Command1, panel().Command2,
                                                  panel().Command3};
     const std::array<const char*, 3> names = {"下", "中", "上"};
@@ -273,12 +274,12 @@ TEST(ScreenReader, WindowsHaveRolesAndNamesThatSayWhatTheyAre) {
         EXPECT_EQ(button->text(QAccessible::Name), QString::fromUtf8(names[level]));
         EXPECT_EQ(button->text(QAccessible::Description), QString::fromUtf8(descriptions[level]));
     }
-    // The list is labelled by the text line, which shows the prompt while the list is shown.
+    // The text line reads the prompt itself; were it the list's label, the list would read it
+    // again when it takes the focus.
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(panel().Combo1);
     ASSERT_NE(list, nullptr);
-    const auto labels = list->relations(QAccessible::Label);
-    ASSERT_EQ(labels.size(), 1);
-    EXPECT_EQ(labels.front().first->object(), panel().Label1);
+    EXPECT_TRUE(list->relations(QAccessible::Label).empty());
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("回答（人数）"));
 }
 
 } // namespace

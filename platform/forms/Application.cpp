@@ -1,5 +1,7 @@
 #include "platform/forms/Application.h"
 
+#include "platform/forms/Accessibility.h"
+
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/Product.h"
@@ -50,6 +52,7 @@ Application::Application(int& argc, char** argv) {
     // The toolkit's own event loop, not GLib's: a wait of the game is a poll with a timeout, and
     // GLib's loop adds its sources' preparing and checking to every one of them.
     qputenv("QT_NO_GLIB", "1");
+    detail::KeepAccessibleForLateScreenReaders();
     argumentCount_ = int(arguments_.size());
     arguments_.push_back(nullptr);
     application_ = std::make_unique<QApplication>(argumentCount_, arguments_.data());

@@ -62,14 +62,18 @@ def label(app):
     for window in windows(app):
         if window.getRoleName() == "frame" and showing(window):
             for child in children(window):
-                if child.getRole() == pyatspi.ROLE_LABEL and showing(child):
+                # The text line is a notification: it is read as its text changes.
+                if child.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_NOTIFICATION) \
+                        and showing(child):
                     return child.name
     return None
 
 
 def balloon(app):
     for window in windows(app):
-        if window.getRole() == pyatspi.ROLE_TOOL_TIP and showing(window):
+        # The balloon and the countdown are both notifications; the countdown tells the time left.
+        if window.getRole() == pyatspi.ROLE_NOTIFICATION and showing(window) \
+                and not window.name.startswith("残り"):
             return window.name
     return None
 

@@ -314,13 +314,14 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
         ASSERT_GE(*count, 1);
         const int answer = question == WrongQuestion ? (*count == 10 ? 9 : *count + 1) : *count;
 
-        // The list appears with the prompt, takes the focus, and is named by the prompt.
+        // The list appears with the prompt and takes the focus; the prompt is read by the text
+        // line, not again as the list's label.
         ASSERT_TRUE(ReadUntil([&] {
             const QJsonObject focus = probe_.Object("focus");
             return probe_.Text("label") == AnswerPrompt &&
                    focus.value(QStringLiteral("role")).toString() == QStringLiteral("combo box") &&
-                   focus.value(QStringLiteral("labels")).toArray().contains(AnswerPrompt);
-        })) << "the answer list did not take the focus with the prompt as its label";
+                   focus.value(QStringLiteral("labels")).toArray().isEmpty();
+        })) << "the answer list did not take the focus with the prompt shown";
         Keys({"Down"});
         ASSERT_TRUE(WaitUntil([&] { return ListShown(); }, 10s)) << "the list did not open";
         // The drop-down takes the keyboard a moment after it is mapped; a key that came before
