@@ -84,9 +84,12 @@ protected:
         Place(figure, QRect(100, 100, 40, 30));
         Paint(figure, figure.rect(), Qt::red);
         Cut(figure, QRect(5, 5, 20, 10));
-        Frame().ForgetFrames();
+        Frame().KeepFrames(true);
     }
-    ~WindowStep() override { forms::FinishHeldHides(); }
+    ~WindowStep() override {
+        forms::FinishHeldHides();
+        Frame().KeepFrames(false);
+    }
 
     void ShowFigure() {
         figure.Show();

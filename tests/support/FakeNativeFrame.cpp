@@ -44,7 +44,7 @@ void FakeNativeFrame::EndStep() {
         return;
     QWidget* window = open_.back();
     open_.pop_back();
-    if (!open_.empty())
+    if (!open_.empty() || !keepFrames_)
         return;
     const Window& shown = entry(*window);
     frames_.push_back(

@@ -42,8 +42,14 @@ public:
     QRegion Outline(const QWidget& window) const;
     // Another window passed over this one: what it showed is gone until it is put again.
     void Cover(const QWidget& window);
-    // The steps ended so far, each with what its window showed at its end.
+    // The steps ended while frames are kept, each with what its window showed at its end. Only
+    // tests that read them keep them: a whole game on a large screen at a high ratio makes
+    // gigabytes of pictures.
     const std::vector<Frame>& Frames() const { return frames_; }
+    void KeepFrames(bool keep) {
+        keepFrames_ = keep;
+        frames_.clear();
+    }
     void ForgetFrames() { frames_.clear(); }
     int OpenSteps() const { return int(open_.size()); }
 
@@ -61,6 +67,7 @@ private:
     std::map<const QWidget*, Window> windows_;
     std::vector<QWidget*> open_;
     std::vector<Frame> frames_;
+    bool keepFrames_ = false;
 };
 
 // The fake in use (the test main puts it in use before any test runs).
