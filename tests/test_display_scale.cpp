@@ -12,9 +12,11 @@
 
 #include "platform/DevicePixels.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 
@@ -97,12 +99,27 @@ TEST(DisplayScale, EveryPictureFillsItsOutlineExactly) {
     }
 }
 
+// What the balloon paints, in device pixels, with the frame control it draws into its picture
+// (the ends' outline) painted over in white: the lines and the text are left.
+QImage paintedWithoutFrame(forms::Form& balloon) {
+    QImage image = testing_support::Painted(balloon);
+    const auto frames = balloon.findChildren<forms::PictureBox*>();
+    if (frames.size() != 1)
+        return QImage();
+    const QRegion frame = frames.front()->mask().translated(frames.front()->pos());
+    QPainter painter(&image);
+    painter.setClipRegion(win32::DeviceRegion(frame, expectedScale().devicePixelRatio));
+    painter.fillRect(image.rect(), Qt::white);
+    return image;
+}
+
 TEST(DisplayScale, TheBalloonsTextLiesInsideItsBody) {
     const Scale scale = expectedScale();
     forms::Form balloon(QStringLiteral("balloon"));
     const QString text = QStringLiteral("レベルを選ぶでござる。");
     rgn::MakeRGNTalkWindow(balloon, text, 3000, 3000, 0);
-    const QImage& image = testing_support::Painted(balloon);
+    const QImage image = paintedWithoutFrame(balloon);
+    ASSERT_FALSE(image.isNull());
     // Between the two black lines (rows 1 and 15) only the text is dark.
     QRect ink;
     for (int y = 0; y < image.height(); ++y)
@@ -129,7 +146,8 @@ TEST(DisplayScale, PrintedTextHasTheWidthItWasMeasuredAt) {
     rgn::MakeRGNTalkWindow(balloon, text, 3000, 3000, 0);
     const int textPixels = int(balloon.TextWidth(text) / scale.twipsPerPixel);
     const int start = int(128 / scale.twipsPerPixel);
-    const QImage image = testing_support::Painted(balloon).scaled(balloon.size());
+    const QImage image = paintedWithoutFrame(balloon).scaled(balloon.size());
+    ASSERT_FALSE(image.isNull());
     int inkRight = -1;
     for (int y = 2; y < 15; ++y)
         for (int x = 0; x < image.width(); ++x)

@@ -351,15 +351,19 @@ TEST_P(Balloon, PrintsTheRequestInSelectAndTheVerdictInOver) {
         const QString text = inOver ? verdict : request;
         const QRegion shape = shapeFor(text);
         EXPECT_EQ(s.shape, shape) << s.state.toStdString();
-        // White inside the shape, with a black line along the body's first and last rows and
-        // the text between them.
+        // White inside the shape, with the frame's outline drawn in at the ends, a black line
+        // along the body's first and last rows and the text between them.
         const QRect body = bodyFor(text);
+        const QRegion frame = region_testing::BalloonPiece(10004) |
+                              region_testing::BalloonPiece(10005, {body.right() + 1, 0});
         int textPixels = 0;
         for (const QRect& r : shape)
             for (int y = r.top(); y <= r.bottom(); ++y)
                 for (int x = r.left(); x <= r.right(); ++x) {
                     const QRgb pixel = s.image.pixel(x, y) & RGB_MASK;
-                    if (body.contains(x, y) && (y == 1 || y == 15))
+                    if (frame.contains(QPoint(x, y)))
+                        ASSERT_EQ(pixel, 0u) << "frame at " << x << ", " << y;
+                    else if (body.contains(x, y) && (y == 1 || y == 15))
                         ASSERT_EQ(pixel, 0u) << "line at " << x << ", " << y;
                     else if (body.adjusted(0, 1, 0, -1).contains(x, y))
                         textPixels += pixel != 0xFFFFFFu ? 1 : 0;

@@ -125,8 +125,8 @@ TEST_P(Balloon, IsCutSizedDrawnAndPlacedAfterItsText) {
             for (int x = r.left(); x <= r.right(); ++x)
                 ASSERT_TRUE(IsBlack(frameImage.pixel(x, y))) << "frame at " << x << ", " << y;
 
-    // The window's own image, inside its shape: white, the two lines along the body's first and
-    // last rows, and the text inside the body between them.
+    // The window's own picture, inside its shape: the frame drawn into it, white, the two lines
+    // along the body's first and last rows, and the text inside the body between them.
     const QImage image = testing_support::Painted(talk);
     ASSERT_EQ(image.size(), QSize(width, 18));
     const QRect inside = body.adjusted(0, 1, 0, -1);
@@ -136,7 +136,9 @@ TEST_P(Balloon, IsCutSizedDrawnAndPlacedAfterItsText) {
             if (!shape.contains(QPoint(x, y)))
                 continue;
             const QRgb pixel = image.pixel(x, y);
-            if ((y == 1 || y == 15) && body.contains(x, y))
+            if (outline.contains(QPoint(x, y)))
+                ASSERT_TRUE(IsBlack(pixel)) << "frame drawn in at " << x << ", " << y;
+            else if ((y == 1 || y == 15) && body.contains(x, y))
                 ASSERT_TRUE(IsBlack(pixel)) << "line at " << x << ", " << y;
             else if (inside.contains(x, y))
                 textPixels += IsWhite(pixel) ? 0 : 1;

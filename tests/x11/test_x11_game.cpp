@@ -826,8 +826,10 @@ TEST_F(RealDesktop, TheScrollUnderAClosedAnswerListIsWholeTheMomentTheListGoes) 
             WaitUntil(
                 [&] {
                     popup = GameWindow([&](const WindowInfo& w) {
+                        // The screen-wide stage of the counting is no list either.
                         return w.overrideRedirect && w.geometry.intersects(underList) &&
-                               w.geometry.size() != PanelSize && w.geometry.size() != FigureSize;
+                               w.geometry.size() != PanelSize && w.geometry.size() != FigureSize &&
+                               w.geometry.size() != ScreenSize;
                     });
                     return popup.has_value();
                 },
