@@ -129,6 +129,10 @@ void StateInit() {
     digit.Show();
     Countdown = CountdownStart;
     GameState = states::Game;
+    // The digit is mapped at the next processing of events. It is read when it appears, so it
+    // has to appear before a question asked at once: read after the question, it would cut it
+    // short.
+    forms::DoEvents();
 }
 
 bool questionDue() {

@@ -399,7 +399,17 @@ TEST(KeyboardFocus, ComesBackToTheFocusedLevelButtonWhenTheMenuOrTheAboutBoxClos
                 return;
             }
             menu->close();
-            QTimer::singleShot(0, qApp, [] { forms::Load<game::frm_Version>().Command1->click(); });
+            // The About box is mapped at the next processing of events: it is closed once it is
+            // up, as a player would, and not before it ever had the keyboard.
+            auto* closer = new QTimer(qApp);
+            QObject::connect(closer, &QTimer::timeout, closer, [closer] {
+                game::frm_Version& box = forms::Load<game::frm_Version>();
+                if (!box.isVisible())
+                    return;
+                closer->deleteLater();
+                box.Command1->click();
+            });
+            closer->start(10);
             forms::Load<game::frmMenu>().mver->trigger();
         });
         QTest::keyClick(panel().Command2, Qt::Key_Menu);
