@@ -325,8 +325,8 @@ def about_box(session):
     before = len(session.transcript.said())
     keys("Menu")
     time.sleep(1.5)
-    # The menu: 免許, then バージョン情報.
-    keys("Down", "Down", "Return")
+    # The menu opens on 免許; one step down is バージョン情報.
+    keys("Down", "Return")
     session.expect(wait_until(
         lambda: any("ころりん座" in t for t in session.transcript.said()[before:]), 15),
         "the About box's texts were never read")
