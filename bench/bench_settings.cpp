@@ -5,8 +5,8 @@
 //
 //     bench_settings --benchmark_repetitions=3
 
-#include "platform/PrivateProfile.h"
-#include "platform/SettingsFiles.h"
+#include "platform/settings/PrivateProfile.h"
+#include "platform/settings/SettingsFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -16,7 +16,7 @@
 
 #include "rgn/mod_RGN_UserFunction.h"
 
-#include "platform/Rounding.h"
+#include "platform/win32/Rounding.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Form.h"

@@ -8,7 +8,7 @@
 // whose header is all zero is empty and cannot become a region.
 
 #include "pictures/Catalogue.h"
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's inner steps, shared by the shaped windows, the stage and the balloon.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 #include "platform/forms/Canvas.h"
 
 namespace rgn {

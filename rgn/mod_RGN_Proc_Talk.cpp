@@ -5,7 +5,7 @@
 #include "rgn/mod_RGN_Proc.h"
 #include "rgn/mod_RGN_UserFunction.h"
 
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"

@@ -4,7 +4,7 @@
 
 #include "rgn/mod_RGN_Proc.h"
 
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Process.h"
 #include "platform/forms/Screen.h"

@@ -3,9 +3,9 @@
 
 #include "rgn/mod_RGN_PictureNumbers.h"
 
-#include "platform/SettingsFiles.h"
-#include "platform/SettingsLock.h"
-#include "platform/Win32Types.h"
+#include "platform/settings/SettingsFiles.h"
+#include "platform/settings/SettingsLock.h"
+#include "platform/win32/Win32Types.h"
 #include "platform/forms/Form.h"
 
 #include <QString>

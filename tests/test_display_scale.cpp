@@ -10,7 +10,7 @@
 #include "rgn/mod_RGN_Proc.h"
 #include "rgn/mod_RGN_UserFunction.h"
 
-#include "platform/DevicePixels.h"
+#include "platform/win32/DevicePixels.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"

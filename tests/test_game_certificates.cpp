@@ -8,7 +8,7 @@
 #include "game/frmMenu.h"
 #include "game/modFunction.h"
 
-#include "platform/SettingsLock.h"
+#include "platform/settings/SettingsLock.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Process.h"
 

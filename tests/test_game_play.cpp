@@ -6,7 +6,7 @@
 #include "game/frmMenu.h"
 #include "game/modFunction.h"
 
-#include "platform/HandleTable.h"
+#include "platform/win32/HandleTable.h"
 #include "platform/forms/Form.h"
 
 #include <QAction>

@@ -17,7 +17,7 @@
 
 #include "rgn/mod_RGN_UserFunction.h"
 
-#include "platform/Rounding.h"
+#include "platform/win32/Rounding.h"
 #include "platform/forms/Form.h"
 
 #include <QAccessible>

@@ -3,7 +3,7 @@
 #include "tests/support/FakeNativeFrame.h"
 #include "tests/support/QtPrinters.h"
 
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/PictureBox.h"
 

@@ -1,7 +1,7 @@
 // The settings-file calls, through their public entry points on real files in a temporary
 // folder: what a read finds in hand-edited files, what a write leaves behind, and how both
 // behave on files that are broken, unreadable or not writable, or when the writing process dies.
-#include "platform/PrivateProfile.h"
+#include "platform/settings/PrivateProfile.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"

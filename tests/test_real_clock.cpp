@@ -1,7 +1,7 @@
 // The real clock's waits: the window system is served until the deadline, without spinning, and
 // user input waits for the next DoEvents, so no handler of the game runs inside a wait.
 
-#include "platform/Clock.h"
+#include "platform/win32/Clock.h"
 #include "platform/forms/Events.h"
 
 #include <QAbstractEventDispatcher>

@@ -2,8 +2,8 @@
 // and is killed at a random moment, a few hundred times. Every time the certificates stored
 // before are still read, the file is the old one or the new one and whole, and the next start
 // (taking the settings lock) leaves no temporary file behind.
-#include "platform/SettingsFiles.h"
-#include "platform/SettingsLock.h"
+#include "platform/settings/SettingsFiles.h"
+#include "platform/settings/SettingsLock.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"

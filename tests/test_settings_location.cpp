@@ -2,7 +2,7 @@
 // per-user file in the user's configuration folder. Each case runs in a child process that is
 // an unprivileged user, so that folder and file permissions restrict it as they restrict a
 // player of an installed copy.
-#include "platform/SettingsFiles.h"
+#include "platform/settings/SettingsFiles.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"

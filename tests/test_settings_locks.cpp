@@ -4,7 +4,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
 
-#include "platform/SettingsLock.h"
+#include "platform/settings/SettingsLock.h"
 
 #include <QDir>
 #include <QFile>

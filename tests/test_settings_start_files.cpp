@@ -5,7 +5,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
 
-#include "platform/SettingsFiles.h"
+#include "platform/settings/SettingsFiles.h"
 
 #include <QDir>
 #include <QFile>

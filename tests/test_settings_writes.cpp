@@ -5,8 +5,8 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
 
-#include "platform/FileSystemCalls.h"
-#include "platform/SettingsFiles.h"
+#include "platform/settings/FileSystemCalls.h"
+#include "platform/settings/SettingsFiles.h"
 
 #include <QDir>
 #include <QFile>

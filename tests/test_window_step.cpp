@@ -5,8 +5,8 @@
 #include "tests/support/FakeNativeFrame.h"
 #include "tests/support/QtPrinters.h"
 
-#include "platform/Regions.h"
-#include "platform/WindowShape.h"
+#include "platform/win32/Regions.h"
+#include "platform/win32/WindowShape.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"

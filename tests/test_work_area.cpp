@@ -3,7 +3,7 @@
 
 #include "platform/forms/WorkArea.h"
 
-#include "platform/DevicePixels.h"
+#include "platform/win32/DevicePixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
 #include "platform/forms/Application.h"
 
 #include "platform/forms/Accessibility.h"
-
 #include "platform/forms/DisplayCheck.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/Product.h"
+#include "platform/forms/Screen.h"
 #include "platform/forms/TerminationRequests.h"
+#include "platform/win32/WindowSystem.h"
 
 #include <QFontDatabase>
 
@@ -77,7 +79,18 @@ void ChooseScalePolicy() {
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
+namespace {
+
+// Measured from the primary screen's top, as every place of the game is.
+int workAreaBottom() {
+    const Screen::Area primary = Screen::Primary();
+    return primary.workArea.top() + primary.workArea.height() - primary.geometry.top();
+}
+
+} // namespace
+
 void ConfigureApplication(QApplication& application) {
+    win32::ConnectWindowSystem({&ServeWindowSystem, &workAreaBottom});
     application.setApplicationName(QString::fromLatin1(Product::Title));
     application.setApplicationVersion(QString::fromLatin1(Product::Version));
     application.setQuitOnLastWindowClosed(false);

@@ -1,7 +1,7 @@
 #include "platform/forms/Canvas.h"
 
-#include "platform/DevicePixels.h"
-#include "platform/Rounding.h"
+#include "platform/win32/DevicePixels.h"
+#include "platform/win32/Rounding.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/NativeFrame.h"
 #include "platform/forms/Screen.h"

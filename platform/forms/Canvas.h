@@ -2,8 +2,8 @@
 // What windows and picture boxes share: geometry in twips, a persistent image with its device
 // context, colours, a font and a drawing position, and a window handle that can take a shape.
 
-#include "platform/DeviceContext.h"
-#include "platform/WindowShape.h"
+#include "platform/win32/DeviceContext.h"
+#include "platform/win32/WindowShape.h"
 
 #include <QFont>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "platform/forms/Controls.h"
 
-#include "platform/Rounding.h"
+#include "platform/win32/Rounding.h"
 #include "platform/forms/Screen.h"
 
 #include <QWidget>

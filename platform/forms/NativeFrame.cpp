@@ -1,6 +1,6 @@
 #include "platform/forms/NativeFrame.h"
 
-#include "platform/DevicePixels.h"
+#include "platform/win32/DevicePixels.h"
 
 #include <QGuiApplication>
 #include <QImage>

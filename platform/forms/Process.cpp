@@ -2,7 +2,7 @@
 
 #include "platform/forms/KeyboardFocus.h"
 
-#include "platform/SettingsLock.h"
+#include "platform/settings/SettingsLock.h"
 #include "platform/forms/Product.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "platform/forms/Process.h"
 
-#include "platform/ReadInterruption.h"
+#include "platform/settings/ReadInterruption.h"
 
 #include <QCoreApplication>
 

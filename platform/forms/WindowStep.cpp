@@ -1,6 +1,6 @@
 #include "platform/forms/WindowStep.h"
 
-#include "platform/DevicePixels.h"
+#include "platform/win32/DevicePixels.h"
 #include "platform/forms/NativeFrame.h"
 #include "platform/forms/PaintWait.h"
 

@@ -1,6 +1,6 @@
 #include "platform/forms/WorkArea.h"
 
-#include "platform/DevicePixels.h"
+#include "platform/win32/DevicePixels.h"
 
 #include <algorithm>
 #include <cmath>

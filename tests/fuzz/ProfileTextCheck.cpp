@@ -1,6 +1,6 @@
 #include "tests/fuzz/ProfileTextCheck.h"
 
-#include "platform/ProfileText.h"
+#include "platform/settings/ProfileText.h"
 
 #include <array>
 #include <optional>

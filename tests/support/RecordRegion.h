@@ -2,7 +2,7 @@
 // A stored region record read back as a region, straight from its rectangles, so that tests
 // check the engine's regions against the records rather than against the engine itself.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 #include <QRegion>
 

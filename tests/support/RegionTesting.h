@@ -10,7 +10,7 @@
 
 #include "rgn/mod_RGN_Data.h"
 
-#include "platform/HandleTable.h"
+#include "platform/win32/HandleTable.h"
 #include "platform/forms/Canvas.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Process.h"

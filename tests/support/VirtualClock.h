@@ -1,7 +1,7 @@
 #pragma once
 // A clock whose sleeps advance virtual time at once.
 
-#include "platform/Clock.h"
+#include "platform/win32/Clock.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 //
 // It writes "Count" = 1, 2, 3, ... through the game's settings calls, and writes one byte to
 // its standard output once the first write is done.
-#include "platform/SettingsFiles.h"
+#include "platform/settings/SettingsFiles.h"
 
 #include <cstdlib>
 #include <string>

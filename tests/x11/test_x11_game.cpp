@@ -14,7 +14,7 @@
 
 #include "rgn/mod_RGN_Data.h"
 
-#include "platform/DevicePixels.h"
+#include "platform/win32/DevicePixels.h"
 
 #include <QColor>
 

@@ -8,7 +8,7 @@
 // instead shows one picture ("before"), and a moment later hides it, takes 60 ms to build the next
 // one ("after") and shows that, as the game hands a line-up over to its smoke.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"

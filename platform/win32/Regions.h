@@ -2,7 +2,7 @@
 // Region calls with the effects the engine relies on. A region is a QRegion, a y-x banded set of
 // rectangles in pixels, behind a handle from the handle table.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 #include <QRegion>
 

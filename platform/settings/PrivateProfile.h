@@ -5,8 +5,8 @@
 // (see ProfileFile.h). Strings and the path are passed through as bytes; a file that starts
 // with a UTF-16 byte order mark is read and written in UTF-16.
 
-#include "platform/ProfileFile.h"
-#include "platform/Win32Types.h"
+#include "platform/settings/ProfileFile.h"
+#include "platform/win32/Win32Types.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 // clearing lets it go. Logical pixels map to device pixels by DevicePixels.h, for pictures,
 // fills, copies and clip regions alike.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 #include <QColor>
 #include <QFont>

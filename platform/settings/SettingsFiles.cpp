@@ -1,6 +1,6 @@
-#include "platform/SettingsFiles.h"
+#include "platform/settings/SettingsFiles.h"
 
-#include "platform/FileSystemCalls.h"
+#include "platform/settings/FileSystemCalls.h"
 
 #include <QDir>
 #include <QFile>

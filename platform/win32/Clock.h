@@ -1,7 +1,7 @@
 #pragma once
 // Sleeping goes through a clock that tests replace with a virtual one.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 namespace win32 {
 

@@ -1,7 +1,7 @@
-#include "platform/DeviceContext.h"
+#include "platform/win32/DeviceContext.h"
 
-#include "platform/DevicePixels.h"
-#include "platform/HandleTable.h"
+#include "platform/win32/DevicePixels.h"
+#include "platform/win32/HandleTable.h"
 
 #include <algorithm>
 #include <cmath>

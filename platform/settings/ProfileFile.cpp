@@ -1,6 +1,6 @@
-#include "platform/ProfileFile.h"
+#include "platform/settings/ProfileFile.h"
 
-#include "platform/ReadInterruption.h"
+#include "platform/settings/ReadInterruption.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>

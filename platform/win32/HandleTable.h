@@ -4,7 +4,7 @@
 // survive a round trip through decimal text. The table counts live objects so that tests can
 // show that nothing leaks.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 #include <QColor>
 #include <QRegion>

@@ -1,6 +1,6 @@
-#include "platform/Regions.h"
+#include "platform/win32/Regions.h"
 
-#include "platform/HandleTable.h"
+#include "platform/win32/HandleTable.h"
 
 #include <cstdint>
 #include <limits>

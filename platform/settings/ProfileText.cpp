@@ -1,4 +1,4 @@
-#include "platform/ProfileText.h"
+#include "platform/settings/ProfileText.h"
 
 namespace win32::profile {
 namespace {

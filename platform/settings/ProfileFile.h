@@ -5,7 +5,7 @@
 // A file in UTF-16 with a byte order mark is turned into the system's 8-bit text on the way;
 // one that looks like UTF-16 without the mark cannot be read.
 
-#include "platform/ProfileText.h"
+#include "platform/settings/ProfileText.h"
 
 #include <QFile>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "platform/SettingsLock.h"
+#include "platform/settings/SettingsLock.h"
 
-#include "platform/FileReplacement.h"
-#include "platform/FileSystemCalls.h"
-#include "platform/SettingsFiles.h"
+#include "platform/settings/FileReplacement.h"
+#include "platform/settings/FileSystemCalls.h"
+#include "platform/settings/SettingsFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>

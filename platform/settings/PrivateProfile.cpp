@@ -1,9 +1,9 @@
-#include "platform/PrivateProfile.h"
+#include "platform/settings/PrivateProfile.h"
 
-#include "platform/FileReplacement.h"
-#include "platform/ProfileFile.h"
-#include "platform/ProfileText.h"
-#include "platform/WriteLock.h"
+#include "platform/settings/FileReplacement.h"
+#include "platform/settings/ProfileFile.h"
+#include "platform/settings/ProfileText.h"
+#include "platform/settings/WriteLock.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "platform/WriteLock.h"
+#include "platform/settings/WriteLock.h"
 
-#include "platform/FileSystemCalls.h"
+#include "platform/settings/FileSystemCalls.h"
 
 #include <QFile>
 

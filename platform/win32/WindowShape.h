@@ -3,7 +3,7 @@
 // its previous shape, and the caller's handle can no longer be used. The shape still counts as a
 // live object until the window lets it go.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 #include <QRegion>
 

@@ -1,4 +1,4 @@
-#include "platform/ReadInterruption.h"
+#include "platform/settings/ReadInterruption.h"
 
 #include <atomic>
 

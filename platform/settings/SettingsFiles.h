@@ -6,7 +6,7 @@
 // the folder the program is installed to never writes beside itself, whoever runs it: what one
 // user stores there every user would see, and removing the package would leave it behind.
 
-#include "platform/PrivateProfile.h"
+#include "platform/settings/PrivateProfile.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "platform/WindowShape.h"
+#include "platform/win32/WindowShape.h"
 
-#include "platform/HandleTable.h"
+#include "platform/win32/HandleTable.h"
 
 namespace win32 {
 

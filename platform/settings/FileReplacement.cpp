@@ -1,6 +1,6 @@
-#include "platform/FileReplacement.h"
+#include "platform/settings/FileReplacement.h"
 
-#include "platform/FileSystemCalls.h"
+#include "platform/settings/FileSystemCalls.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/HandleTable.h"
+#include "platform/win32/HandleTable.h"
 
 #include <unordered_map>
 #include <variant>

@@ -1,4 +1,4 @@
-#include "platform/FileSystemCalls.h"
+#include "platform/settings/FileSystemCalls.h"
 
 #include <QDir>
 #include <QFileInfo>

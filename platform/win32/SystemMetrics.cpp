@@ -1,17 +1,16 @@
-#include "platform/SystemMetrics.h"
+#include "platform/win32/SystemMetrics.h"
 
-#include "platform/Win32Types.h"
-#include "platform/forms/Screen.h"
+#include "platform/win32/Win32Types.h"
+#include "platform/win32/WindowSystem.h"
 
 namespace win32 {
 namespace {
 
 constexpr int CaptionHeight = 19;
 
-// Measured from the primary screen's top, as every place of the game is.
 int workAreaBottom() {
-    const forms::Screen::Area primary = forms::Screen::Primary();
-    return primary.workArea.top() + primary.workArea.height() - primary.geometry.top();
+    const auto bottom = ConnectedWindowSystem().workAreaBottom;
+    return bottom != nullptr ? bottom() : 0;
 }
 
 } // namespace

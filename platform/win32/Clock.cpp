@@ -1,8 +1,6 @@
-#include "platform/Clock.h"
+#include "platform/win32/Clock.h"
 
-#include "platform/forms/Events.h"
-
-#include <QCoreApplication>
+#include "platform/win32/WindowSystem.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,13 +11,13 @@ namespace win32 {
 namespace {
 
 // Waits without blocking the window system: the program keeps painting its windows and
-// answering assistive technology until the deadline. Without an application object there is no
-// window system to serve, and the thread simply sleeps.
+// answering assistive technology until the deadline. Without a window system to serve the
+// thread simply sleeps.
 class RealClock final : public Clock {
 public:
     void sleep(DWORD milliseconds) override {
-        if (QCoreApplication::instance() != nullptr) {
-            forms::ServeWindowSystem(int(std::min<DWORD>(milliseconds, INT_MAX)));
+        if (const auto serve = ConnectedWindowSystem().serve) {
+            serve(int(std::min<DWORD>(milliseconds, INT_MAX)));
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -28,8 +26,17 @@ public:
 
 RealClock realClock;
 Clock* installed = &realClock;
+WindowSystem connected;
 
 } // namespace
+
+void ConnectWindowSystem(const WindowSystem& windowSystem) {
+    connected = windowSystem;
+}
+
+const WindowSystem& ConnectedWindowSystem() {
+    return connected;
+}
 
 void SetClock(Clock* clock) {
     installed = clock != nullptr ? clock : &realClock;
