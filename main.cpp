@@ -1,7 +1,7 @@
 #include "game/modFunction.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/CommandLine.h"
-#include "platform/forms/Fonts.h"
+#include "platform/forms/FontCheck.h"
 #include "platform/forms/Form.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 // character that no font has is counted once however often it comes, and the player is told in
 // a box that any font can show.
 #include "game/modFunction.h"
-#include "platform/forms/Fonts.h"
+#include "platform/forms/FontCheck.h"
 #include "platform/forms/Process.h"
 
 #include <gtest/gtest.h>

@@ -1,21 +1,14 @@
 #pragma once
 // How the forms appear to assistive technology (AT-SPI on Linux, through Qt's accessibility).
 
+#include "platform/forms/AccessibleRole.h"
+
 class QComboBox;
 class QLabel;
 class QObject;
 class QString;
 
 namespace forms {
-
-// What a window is to a screen reader.
-enum class AccessibleRole {
-    Window,  // a window that holds controls
-    Picture, // a figure or a picture, read by its name
-    Text,    // a window that shows a short text, such as a counter, read when it appears
-    Balloon, // a speech balloon, read by its text when it appears
-    Dialog,  // a framed dialog, read by its caption
-};
 
 // Makes a text line a notice: a screen reader reads each new text that ShowText puts on it while
 // it is shown, and the line itself when it appears.
@@ -40,7 +33,8 @@ void SetAnnouncementObserver(void (*observer)(QObject& notice));
 // reader that is started after the game.
 void KeepAccessibleForLateScreenReaders();
 
-// Makes Qt's accessibility describe forms by their role and name. Idempotent.
+// Makes Qt's accessibility describe forms by their role and name; done when the application
+// object is configured. Idempotent.
 void InstallFormAccessibility();
 
 } // namespace detail

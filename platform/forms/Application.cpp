@@ -91,6 +91,7 @@ int workAreaBottom() {
 
 void ConfigureApplication(QApplication& application) {
     win32::ConnectWindowSystem({&ServeWindowSystem, &workAreaBottom});
+    detail::InstallFormAccessibility();
     application.setApplicationName(QString::fromLatin1(Product::Title));
     application.setApplicationVersion(QString::fromLatin1(Product::Version));
     application.setQuitOnLastWindowClosed(false);

@@ -70,7 +70,6 @@ Form::Form(const QString& name, FormStyle style)
     : Canvas(nullptr), style_(style),
       accessibleRole_(style == FormStyle::FixedDialog ? AccessibleRole::Dialog
                                                       : AccessibleRole::Window) {
-    detail::InstallFormAccessibility();
     setObjectName(name);
     setWindowFlags(flagsFor(style));
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -3,7 +3,7 @@
 // exception) a framed dialog. Forms are loaded at first use, kept in the collection of loaded
 // forms, and unloaded by the game.
 
-#include "platform/forms/Accessibility.h"
+#include "platform/forms/AccessibleRole.h"
 #include "platform/forms/Canvas.h"
 #include "platform/forms/PaintWait.h"
 #include "platform/forms/WindowStep.h"
