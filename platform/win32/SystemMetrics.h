@@ -1,4 +1,6 @@
 #pragma once
+// The system measures the engine asks for: where the taskbar begins, from the work area that the
+// toolkit connects (WindowSystem.h).
 
 namespace win32 {
 
