@@ -180,17 +180,35 @@ QString CertificateKey(int level) {
 }
 
 QString TextsShown() {
-    // Every text the game's sources write down (made at build time), and those it makes of them.
-    static const char16_t literals[] =
-#include "game/GameTexts.inc"
-        ;
-    QString texts = QString::fromUtf16(literals);
+    QString texts;
+    for (int text = 0; text < int(Text::Count); ++text)
+        texts += TextOf(Text(text));
+    for (int level = 0; level < Levels; ++level)
+        texts += LevelButtonCaption(level) + LevelDescription(level) +
+                 CertificateCaption(level, false) + CertificateCaption(level, true);
+    for (std::int32_t seconds = 0; seconds <= CountdownStart; ++seconds)
+        texts += CountdownReading(seconds);
+    for (std::int32_t number = 1; number <= QuestionsPerGame; ++number)
+        texts += QuestionNumberLine(number);
     for (int kind = 0; kind < QuestionKinds; ++kind)
         texts += QuestionText(kind);
-    for (const int rate : {0, 5, 9, 10})
-        texts += VerdictText(rate);
-    for (int level = 0; level < Levels; ++level)
-        texts += CertificateCaption(level, true) + CertificateCaption(level, false);
+    // The answer list's entries, and the right count a wrong answer is told.
+    for (std::int32_t count = 0; count <= LineUpLength; ++count)
+        texts += NumberText(count) + WrongAnswerLine(count);
+    // Every rate in tenths.
+    for (std::int32_t rate = 0; rate <= 10; ++rate)
+        texts += RateLine(rate) + VerdictText(rate);
+    texts += VersionLine() + AboutBoxDescription();
+
+    // The messages without the names of files and machines, which are the system's, as is the
+    // reason that stands between the brackets.
+    texts += AlreadyRunningMessage() + RunningElsewhereMessage({}, {}) +
+             CertificateElsewhereMessage({}, {}, {}) + CertificateNotStoredMessage() +
+             CertificateRefusedLine({}, {});
+    for (const win32::ProfileWriteError error :
+         {win32::ProfileWriteError::FileNotReadable, win32::ProfileWriteError::FileReadOnly,
+          win32::ProfileWriteError::CannotReplaceFile, win32::ProfileWriteError::InvalidArguments})
+        texts += RefusalText(error, QStringLiteral("reason"));
     return texts;
 }
 
