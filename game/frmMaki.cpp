@@ -27,10 +27,6 @@ namespace {
 constexpr float KeyboardMenuX = 360;
 constexpr float KeyboardMenuY = 615;
 
-bool shownAndEnabled(const QWidget* control) {
-    return control->isVisible() && control->isEnabled();
-}
-
 bool isMenuKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Menu ||
            (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
@@ -110,26 +106,26 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     // A control hidden or disabled meanwhile no longer acts.
     connect(Command1, &QPushButton::clicked, this, [this] {
         forms::RunHandler([this] {
-            if (shownAndEnabled(Command1))
+            if (forms::ShownAndEnabled(Command1))
                 Command1_Click();
         });
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
         forms::RunHandler([this] {
-            if (shownAndEnabled(Command2))
+            if (forms::ShownAndEnabled(Command2))
                 Command2_Click();
         });
     });
     connect(Command3, &QPushButton::clicked, this, [this] {
         forms::RunHandler([this] {
-            if (shownAndEnabled(Command3))
+            if (forms::ShownAndEnabled(Command3))
                 Command3_Click();
         });
     });
     // Every choice a person makes, also of the entry already shown, is an answer.
     connect(Combo1, &QComboBox::activated, this, [this](int) {
         forms::RunHandler([this] {
-            if (shownAndEnabled(Combo1))
+            if (forms::ShownAndEnabled(Combo1))
                 Combo1_Click();
         });
     });
@@ -190,7 +186,7 @@ void frmMaki::TakeFocusAtStart() {
 // move it to the next control, hidden or not.
 void frmMaki::keepFocusOnShownControl() {
     QWidget* focused = focusWidget();
-    if (focused != nullptr && focused != this && !shownAndEnabled(focused))
+    if (focused != nullptr && focused != this && !forms::ShownAndEnabled(focused))
         setFocus(Qt::OtherFocusReason);
 }
 
@@ -228,7 +224,8 @@ bool frmMaki::eventFilter(QObject* watched, QEvent* event) {
         MenuKey();
         return true;
     }
-    if (auto* control = qobject_cast<QWidget*>(watched); control && !shownAndEnabled(control))
+    if (auto* control = qobject_cast<QWidget*>(watched);
+        control && !forms::ShownAndEnabled(control))
         return true;
     if (watched == Combo1)
         return answerListKey(key);
