@@ -1,11 +1,13 @@
 #include "game/frmCount.h"
 
+#include "game/modFunction_Texts.h"
+
 namespace game {
 
 // The design size; the engine gives the window its real size before it is first shown.
 frmCount::frmCount() : Form(QStringLiteral("frmCount")) {
     SetAccessibleRole(forms::AccessibleRole::Text);
-    setAccessibleName(QStringLiteral("残り秒数"));
+    setAccessibleName(TextOf(Text::CountdownName));
     Move(0, 0, 4680, 3090);
 }
 

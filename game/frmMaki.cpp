@@ -27,10 +27,6 @@ namespace {
 constexpr float KeyboardMenuX = 360;
 constexpr float KeyboardMenuY = 615;
 
-bool shownAndEnabled(const QWidget* control) {
-    return control->isVisible() && control->isEnabled();
-}
-
 bool isMenuKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Menu ||
            (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
@@ -40,7 +36,7 @@ bool isMenuKey(const QKeyEvent* event) {
 
 frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     Move(0, 0, 4680, 3090);
-    setAccessibleName(QStringLiteral("巻物"));
+    setAccessibleName(TextOf(Text::ScrollName));
     const QFont font = forms::UiFont(9.0);
     // The answer prompt, " 回答", seven wide spaces and "人", must fit the text line with the list
     // between its words: the balloon's small size does.
@@ -59,13 +55,13 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     // What the text line shows is read to a screen reader's user as it appears.
     forms::MakeNotice(*Label1);
 
-    Command1 = new QPushButton(QStringLiteral("下"), this);
+    Command1 = new QPushButton(LevelButtonCaption(0), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     forms::PlaceControl(Command1, 360, 240, 495, 375);
-    Command2 = new QPushButton(QStringLiteral("中"), this);
+    Command2 = new QPushButton(LevelButtonCaption(1), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     forms::PlaceControl(Command2, 960, 240, 495, 375);
-    Command3 = new QPushButton(QStringLiteral("上"), this);
+    Command3 = new QPushButton(LevelButtonCaption(2), this);
     Command3->setObjectName(QStringLiteral("Command3"));
     forms::PlaceControl(Command3, 1560, 240, 495, 375);
 
@@ -88,7 +84,6 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
 
     // The buttons and the list take focus by Tab and by click; the keyboard works them as
     // eventFilter says.
-    const std::array<const char*, Levels> levelNames = {"やさしい", "ふつう", "むずかしい"};
     const std::array<QPushButton*, Levels> buttons = {Command1, Command2, Command3};
     // The style draws the focus frame in the highlight colour: the scroll's own dark cyan.
     QPalette focusMark = Command1->palette();
@@ -96,11 +91,11 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     for (int level = 0; level < Levels; ++level) {
         buttons[level]->setPalette(focusMark);
         buttons[level]->setFocusPolicy(Qt::StrongFocus);
-        buttons[level]->setAccessibleDescription(QString::fromUtf8(levelNames[level]));
+        buttons[level]->setAccessibleDescription(LevelDescription(level));
         buttons[level]->installEventFilter(this);
     }
     Combo1->setFocusPolicy(Qt::StrongFocus);
-    Combo1->setAccessibleName(QStringLiteral("回答（人数）"));
+    Combo1->setAccessibleName(TextOf(Text::AnswerListName));
     Combo1->installEventFilter(this);
     forms::ReadEntryWhenOpened(*Combo1);
     // The list is not labelled by the text line: the line reads its prompt itself when it shows
@@ -111,26 +106,26 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     // A control hidden or disabled meanwhile no longer acts.
     connect(Command1, &QPushButton::clicked, this, [this] {
         forms::RunHandler([this] {
-            if (shownAndEnabled(Command1))
+            if (forms::ShownAndEnabled(Command1))
                 Command1_Click();
         });
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
         forms::RunHandler([this] {
-            if (shownAndEnabled(Command2))
+            if (forms::ShownAndEnabled(Command2))
                 Command2_Click();
         });
     });
     connect(Command3, &QPushButton::clicked, this, [this] {
         forms::RunHandler([this] {
-            if (shownAndEnabled(Command3))
+            if (forms::ShownAndEnabled(Command3))
                 Command3_Click();
         });
     });
     // Every choice a person makes, also of the entry already shown, is an answer.
     connect(Combo1, &QComboBox::activated, this, [this](int) {
         forms::RunHandler([this] {
-            if (shownAndEnabled(Combo1))
+            if (forms::ShownAndEnabled(Combo1))
                 Combo1_Click();
         });
     });
@@ -191,7 +186,7 @@ void frmMaki::TakeFocusAtStart() {
 // move it to the next control, hidden or not.
 void frmMaki::keepFocusOnShownControl() {
     QWidget* focused = focusWidget();
-    if (focused != nullptr && focused != this && !shownAndEnabled(focused))
+    if (focused != nullptr && focused != this && !forms::ShownAndEnabled(focused))
         setFocus(Qt::OtherFocusReason);
 }
 
@@ -229,7 +224,8 @@ bool frmMaki::eventFilter(QObject* watched, QEvent* event) {
         MenuKey();
         return true;
     }
-    if (auto* control = qobject_cast<QWidget*>(watched); control && !shownAndEnabled(control))
+    if (auto* control = qobject_cast<QWidget*>(watched);
+        control && !forms::ShownAndEnabled(control))
         return true;
     if (watched == Combo1)
         return answerListKey(key);

@@ -40,7 +40,7 @@ frmMenu::frmMenu() : Form(QStringLiteral("frmMenu")) {
     mpop = new LeftButtonMenu(QStringLiteral("mpop"), this);
     mpop->setObjectName(QStringLiteral("mpop"));
     mpop->setFont(forms::UiFont(9.0));
-    mh = new LeftButtonMenu(QStringLiteral("免許"), mpop);
+    mh = new LeftButtonMenu(TextOf(Text::CertificatesMenu), mpop);
     mh->setObjectName(QStringLiteral("mh"));
     mh->setFont(forms::UiFont(9.0));
     mpop->addMenu(mh);
@@ -49,10 +49,10 @@ frmMenu::frmMenu() : Form(QStringLiteral("frmMenu")) {
         men[level]->setObjectName(QStringLiteral("men(%1)").arg(level));
     }
     mpop->addSeparator()->setObjectName(QStringLiteral("sep003"));
-    mver = mpop->addAction(QStringLiteral("バージョン情報"));
+    mver = mpop->addAction(TextOf(Text::AboutMenuItem));
     mver->setObjectName(QStringLiteral("mver"));
     mpop->addSeparator()->setObjectName(QStringLiteral("sep00"));
-    mend = mpop->addAction(QStringLiteral("終了"));
+    mend = mpop->addAction(TextOf(Text::ExitMenuItem));
     mend->setObjectName(QStringLiteral("mend"));
 
     connect(mver, &QAction::triggered, this, [this] { mver_Click(); });

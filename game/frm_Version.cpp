@@ -1,10 +1,11 @@
 #include "game/frm_Version.h"
 
+#include "game/modFunction_Texts.h"
+
 #include "rgn/mod_RGN_UserFunction.h"
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Fonts.h"
-#include "platform/forms/Product.h"
 #include "platform/forms/Screen.h"
 
 #include <QGuiApplication>
@@ -22,7 +23,7 @@ const char* const IconResource = ":/pictures/zivo.ico";
 } // namespace
 
 frm_Version::frm_Version() : Form(QStringLiteral("frm_Version"), forms::FormStyle::FixedDialog) {
-    SetCaption(QStringLiteral("バージョン情報"));
+    SetCaption(TextOf(Text::AboutBoxCaption));
     setWindowIcon(QIcon(QString::fromLatin1(IconResource)));
     setFixedSize(rgn::TwipsToPixelsX(3945), rgn::TwipsToPixelsY(1125));
 
@@ -31,28 +32,25 @@ frm_Version::frm_Version() : Form(QStringLiteral("frm_Version"), forms::FormStyl
     Image1->setPixmap(QIcon(QString::fromLatin1(IconResource)).pixmap(32, 32));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     forms::PlaceControl(Image1, 180, 225, 480, 480);
-    Image1->setAccessibleName(QStringLiteral("ZIVO のアイコン"));
+    Image1->setAccessibleName(TextOf(Text::IconName));
 
-    Label3 = new QLabel(QStringLiteral("ころりん座"), this);
+    Label3 = new QLabel(TextOf(Text::MakerName), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setFont(forms::MakeFont(QStringLiteral("ＭＳ Ｐ明朝"), 9.0, true));
     forms::PlaceControl(Label3, 915, 150, 2535, 285);
 
-    Label2_1 = new QLabel(
-        QStringLiteral("Version ") + QString::fromLatin1(forms::Product::LongVersion), this);
+    Label2_1 = new QLabel(VersionLine(), this);
     Label2_1->setObjectName(QStringLiteral("Label2(1)"));
     Label2_1->setFont(forms::MakeFont(QStringLiteral("Times New Roman"), 9.75, true));
     forms::PlaceControl(Label2_1, 1320, 525, 1515, 285);
 
-    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command1 = new QPushButton(TextOf(Text::OkButton), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setFont(forms::UiFont(9.0));
     Command1->setDefault(true);
     forms::PlaceControl(Command1, 3075, 480, 795, 345);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    // Screen readers read a dialog's own labels only when they are sentences; the box's name and
-    // version are read as its description when it opens.
-    setAccessibleDescription(Label3->text() + QLatin1Char(' ') + Label2_1->text());
+    setAccessibleDescription(AboutBoxDescription());
 
     drawEngravedRule();
 }

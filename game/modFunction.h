@@ -1,8 +1,9 @@
 #pragma once
 // The Counting game: its global state, Main and the state loop, the line-up, the questions and
-// the scoring, and the smoke effects.
+// the scoring, and the smoke effects. Its texts are in modFunction_Texts.h.
 
 #include "game/modFunction_StateNames.h"
+#include "game/modFunction_Texts.h"
 
 #include "rgn/mod_RGN_UserFunction.h"
 
@@ -104,17 +105,9 @@ void SeedRandomFromClock();
 // Tests replace the random source; an empty function restores the generator.
 void SetRandomSource(std::function<double()> source);
 
-// A number as the game writes it into texts: one leading space for 0 and more (" 0", " 10").
-QString NumberText(std::int32_t value);
-
-// Texts of the game.
-QString QuestionText(int questionKind);
-QString VerdictText(int rate);
-QString CertificateCaption(int level, bool earned);
+// The certificate's key in the settings file, for a level.
 QString CertificateKey(int level);
 // The level as GameLevel holds it: "0", "1" or "2".
 QString LevelText(int level);
-// Every text the game shows, run together: the start-up font check looks for their characters.
-QString TextsShown();
 
 } // namespace game

@@ -64,11 +64,10 @@ void ShowQuestion() {
 void CheckAnswer() {
     frmMaki& panel = forms::Load<frmMaki>();
     if (panel.Combo1->currentIndex() == AnswerCount) {
-        forms::ShowText(*panel.Label1, QStringLiteral("  正解　"));
+        forms::ShowText(*panel.Label1, TextOf(Text::RightAnswerLine));
         RightAnswers = RightAnswers + 1;
     } else {
-        forms::ShowText(*panel.Label1, QStringLiteral(" 不正解（") + NumberText(AnswerCount) +
-                                           QStringLiteral("人）"));
+        forms::ShowText(*panel.Label1, WrongAnswerLine(AnswerCount));
     }
 }
 
@@ -77,8 +76,7 @@ std::int32_t Rate() {
 }
 
 void ShowRate() {
-    forms::ShowText(*forms::Load<frmMaki>().Label1,
-                    QStringLiteral(" 正解率：") + NumberText(Rate()) + QStringLiteral("割"));
+    forms::ShowText(*forms::Load<frmMaki>().Label1, RateLine(Rate()));
 }
 
 void GiveVerdict() {

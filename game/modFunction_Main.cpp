@@ -57,7 +57,7 @@ void speak(const QString& text) {
 void showDigit(std::int32_t value) {
     frmCount& digit = window<frmCount>();
     MakeRGNWindow(pictures::CountdownDigit(value), digit, true);
-    digit.SetAccessibleText(QStringLiteral("残り%1秒").arg(value));
+    digit.SetAccessibleText(CountdownReading(value));
     if (value == 1)
         forms::Announce(digit);
 }
@@ -75,14 +75,14 @@ void StateMinit() {
     setLevelButtonsVisible(true);
     panel.Label1->setVisible(false);
     panel.Combo1->setVisible(false);
-    panel.Label1->setText(QStringLiteral(" ・・・"));
+    panel.Label1->setText(TextOf(Text::WaitingLine));
 
-    figure.SetAccessibleText(QStringLiteral("忍者"));
+    figure.SetAccessibleText(TextOf(Text::FigureName));
     figure.Show();
     panel.Show();
     panel.Command1->setFocus(Qt::OtherFocusReason);
     panel.TakeFocusAtStart();
-    speak(QStringLiteral("レベルを選ぶでござる。"));
+    speak(TextOf(Text::LevelRequest));
     // Showing the balloon processes events: a level chosen meanwhile has moved the game on.
     if (GameState == states::Minit)
         GameState = states::Select;
@@ -115,10 +115,9 @@ void StateMstart() {
 void StateInit() {
     // The screen may have changed since "minit": this question's line-up stands on the present one.
     ComputeLineUpPlaces(float(SlotWidth), float(FigureHeight));
-    forms::ShowText(*window<frmMaki>().Label1,
-                    QStringLiteral(" 第") + NumberText(QuestionNo + 1) + QStringLiteral(" 問"));
+    forms::ShowText(*window<frmMaki>().Label1, QuestionNumberLine(QuestionNo + 1));
     MakeRGNStage(window<frmMain>(), 1);
-    window<frmMain>().SetAccessibleText(QStringLiteral("忍者の列"));
+    window<frmMain>().SetAccessibleText(TextOf(Text::LineUpName));
     window<frmMain>().SetVisible(true);
     BuildLineUp();
     PickQuestion();
@@ -147,7 +146,7 @@ void StateGame() {
         ShowRowSmoke();
         unloadIfLoaded<frmCount>();
         frmMaki& panel = window<frmMaki>();
-        forms::ShowText(*panel.Label1, QStringLiteral(" 回答　　　　　　　人"));
+        forms::ShowText(*panel.Label1, TextOf(Text::AnswerPrompt));
         panel.Combo1->setVisible(true);
         panel.Combo1->setFocus(Qt::OtherFocusReason);
         GameState = states::Kaitou;
@@ -182,7 +181,7 @@ void StateOver() {
     ShowRate();
     WaitMs(1000);
     MakeRGNWindow(pictures::StandingFigure, window<frmMain>(), true);
-    window<frmMain>().SetAccessibleText(QStringLiteral("忍者"));
+    window<frmMain>().SetAccessibleText(TextOf(Text::FigureName));
     PlaceFigure();
     window<frmMain>().SetVisible(true);
     GiveVerdict();

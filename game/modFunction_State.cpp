@@ -19,6 +19,10 @@ std::int32_t LineUpX;
 std::int32_t LineUpY;
 QString MessageText;
 
+QString LevelText(int level) {
+    return QString::number(level);
+}
+
 void ResetGlobals() {
     GameState.clear();
     GameLevel.clear();

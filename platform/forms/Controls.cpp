@@ -14,4 +14,8 @@ void PlaceControl(QWidget* control, float x, float y, float width, float height)
                          win32::TwipsToPixels(width, twipsX), win32::TwipsToPixels(height, twipsY));
 }
 
+bool ShownAndEnabled(const QWidget* control) {
+    return control != nullptr && control->isVisible() && control->isEnabled();
+}
+
 } // namespace forms

@@ -1,5 +1,6 @@
 #include "platform/forms/Events.h"
 
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 
 #include <QApplication>
@@ -183,7 +184,7 @@ public:
                 sendShortcutOverride(input.receiver, static_cast<const QKeyEvent&>(*event));
                 // The override may have done the key's work and closed its control (an open
                 // list chooses on Enter's and closes): the press would be taken a second time.
-                if (input.receiver && shownAndEnabled(input.target))
+                if (input.receiver && ShownAndEnabled(input.target))
                     QCoreApplication::sendEvent(input.receiver, event.get());
             } else {
                 QCoreApplication::sendEvent(input.receiver, event.get());
@@ -236,7 +237,7 @@ private:
         if (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick ||
             (type == QEvent::MouseMove && mouse != nullptr && mouse->buttons() != Qt::NoButton))
             return pressDelivered_;
-        if (!shownAndEnabled(input.target))
+        if (!ShownAndEnabled(input.target))
             return false;
         // The toolkit decides again, at delivery, which control a window's input goes to: it
         // must be the one the input was made on. A key may also go where the held keys and
@@ -245,7 +246,7 @@ private:
         if (now == input.target)
             return true;
         return (type == QEvent::KeyPress || type == QEvent::KeyRelease) && now == focusMovedTo &&
-               shownAndEnabled(now);
+               ShownAndEnabled(now);
     }
 
     // Controls act on a key's shortcut override before its press, as the window system has it.
@@ -258,10 +259,6 @@ private:
                            press.nativeModifiers(), press.text(), press.isAutoRepeat(),
                            press.count());
         QCoreApplication::sendEvent(focused, &override);
-    }
-
-    static bool shownAndEnabled(const QWidget* widget) {
-        return widget != nullptr && widget->isVisible() && widget->isEnabled();
     }
 
     KeyHold keys_{*this};
