@@ -4,10 +4,10 @@
 
 #include "rgn/mod_RGN_Proc.h"
 
-#include "platform/win32/Win32.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Process.h"
 #include "platform/forms/Screen.h"
+#include "platform/win32/Win32.h"
 
 #include <QByteArray>
 
@@ -81,19 +81,9 @@ QString trimmedSpaces(QString text) {
 
 } // namespace
 
-QString ReadIniString(const QString& section, const QString& key) {
-    constexpr int BufferLength = 512;
-    QByteArray buffer(BufferLength, ' ');
-    GetSettingsStringA(bytesOf(section).constData(), bytesOf(key).constData(), nullptr,
-                       buffer.data(), BufferLength - 1, settingsFile());
-    const qsizetype nul = buffer.indexOf('\0');
-    if (nul < 0)
-        return QString();
-    return trimmedSpaces(QString::fromLocal8Bit(buffer.left(nul)));
-}
-
 QStringList ReadIniStrings(const QString& section, const QStringList& keys) {
-    // As ReadIniString takes a value: what fits a buffer of 511, without the spaces around it.
+    // A value is read as into a buffer of 511 bytes that ends in a NUL: a longer one comes back
+    // cut to 510.
     constexpr qsizetype longestValue = 510;
     std::vector<QByteArray> keyBytes;
     std::vector<const char*> keyNames;
@@ -108,6 +98,10 @@ QStringList ReadIniStrings(const QString& section, const QStringList& keys) {
         texts.append(trimmedSpaces(QString::fromLocal8Bit(
             QByteArray(value.data(), qsizetype(value.size())).left(longestValue))));
     return texts;
+}
+
+QString ReadIniString(const QString& section, const QString& key) {
+    return ReadIniStrings(section, {key}).front();
 }
 
 SettingsWrite WriteIniString(const QString& section, const QString& key, const QString& value) {

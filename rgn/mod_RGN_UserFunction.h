@@ -3,10 +3,10 @@
 
 #include "rgn/mod_RGN_PictureNumbers.h"
 
+#include "platform/forms/Form.h"
 #include "platform/settings/SettingsFiles.h"
 #include "platform/settings/SettingsLock.h"
 #include "platform/win32/Win32Types.h"
-#include "platform/forms/Form.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,9 +33,11 @@ std::int32_t TwipsToPixelsX(double twips);
 std::int32_t TwipsToPixelsY(double twips);
 std::int32_t RoundTwips(double twips);
 void WaitMs(double milliseconds);
-QString ReadIniString(const QString& section, const QString& key);
-// ReadIniString of each key, from one reading of each settings file.
+// The values of keys in section, from one reading of each settings file: each cut to 510 bytes
+// and without the spaces around it; empty where no settings file holds one.
 QStringList ReadIniStrings(const QString& section, const QStringList& keys);
+// ReadIniStrings of one key.
+QString ReadIniString(const QString& section, const QString& key);
 // Says where the value went, or which files refused it and why.
 win32::SettingsWrite WriteIniString(const QString& section, const QString& key,
                                     const QString& value);

@@ -36,9 +36,8 @@ void putFile(const QString& path, const std::string& bytes, mode_t mode) {
 }
 
 bool holds(const QString& besideProgram, const char* key) {
-    char buffer[511];
-    win32::GetSettingsStringA("Clear", key, nullptr, buffer, sizeof buffer, besideProgram);
-    return std::string(buffer) == "Clear";
+    return win32::ReadSettingsStrings("Clear", {key}, win32::SettingsPlacesFor(besideProgram))
+               .front() == "Clear";
 }
 
 QStringList entries(const QString& folder) {

@@ -29,7 +29,6 @@
 namespace {
 
 using namespace testing_support;
-using win32::GetSettingsStringA;
 using win32::ProfileWriteError;
 using win32::SettingsWrite;
 using win32::WriteSettingsString;
@@ -45,9 +44,8 @@ QStringList entries(const QString& folder) {
 }
 
 bool holds(const QString& besideProgram, const char* key) {
-    char buffer[511];
-    GetSettingsStringA("Clear", key, nullptr, buffer, sizeof buffer, besideProgram);
-    return std::string(buffer) == "Clear";
+    return win32::ReadSettingsStrings("Clear", {key}, win32::SettingsPlacesFor(besideProgram))
+               .front() == "Clear";
 }
 
 // A program folder, a configuration folder and a home folder under one temporary folder that

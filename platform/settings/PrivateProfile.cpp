@@ -11,7 +11,6 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,26 +49,6 @@ QByteArray utf16FromBytes(const std::string& text, Encoding encoding) {
     return (encoding == Encoding::Utf16BigEndian ? QByteArray("\xFE\xFF")
                                                  : QByteArray("\xFF\xFE")) +
            body;
-}
-
-DWORD copyToBuffer(std::string_view text, char* buffer, DWORD bufferSize) {
-    if (buffer == nullptr || bufferSize == 0)
-        return 0;
-    const std::size_t length = std::min<std::size_t>(text.size(), bufferSize - 1);
-    if (length > 0)
-        std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
-    return DWORD(length);
-}
-
-std::optional<std::string> findValueInFile(const QString& path, const char* section,
-                                           const char* key) {
-    profile::ValueSearch search(section, key);
-    const ProfileFileScan scan = ScanProfileFile(
-        path, [&search](const ScannedLine& line) { return search.addLine(line.content); });
-    if (scan.state != ProfileFileState::Read)
-        return std::nullopt;
-    return search.result();
 }
 
 struct EditableFile {
@@ -175,7 +154,8 @@ ProfileWrite removeFromFile(EditableFile& file, const char* section, const char*
 // Whether the value of key in section of the file at path reads back as value.
 bool readsBack(const QString& path, const char* section, const char* key, const char* value,
                QString& reason) {
-    if (findValueInFile(path, section, key) == std::optional<std::string>(value))
+    if (ReadProfileStrings(section, {key}, path).values.front() ==
+        std::optional<std::string>(value))
         return true;
     reason = QStringLiteral("the entry would not read back from this file");
     return false;
@@ -259,23 +239,9 @@ ProfileRead ReadProfileStrings(const char* section, const std::vector<const char
     read.state = scan.state;
     read.reason = scan.reason;
     read.values.resize(keys.size());
-    if (scan.state == ProfileFileState::Read) {
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            read.values[i] = search.results()[i].value_or(std::string());
-    }
+    if (scan.state == ProfileFileState::Read)
+        read.values = search.results();
     return read;
-}
-
-DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
-                               char* buffer, DWORD bufferSize, const char* fileName) {
-    if (section == nullptr || key == nullptr)
-        return copyToBuffer({}, buffer, bufferSize);
-    std::optional<std::string> value;
-    if (fileName != nullptr)
-        value = findValueInFile(QFile::decodeName(fileName), section, key);
-    if (value)
-        return copyToBuffer(*value, buffer, bufferSize);
-    return copyToBuffer(defaultValue != nullptr ? defaultValue : "", buffer, bufferSize);
 }
 
 ProfileWrite WriteProfileString(const char* section, const char* key, const char* value,
@@ -309,13 +275,6 @@ ProfileWrite WriteProfileString(const char* section, const char* key, const char
         return {ProfileWriteError::FileNotReadable,
                 QStringLiteral("the entry would not read back from this file")};
     return replaced(ReplaceFileContents(file.path, encoded(file, changed)));
-}
-
-BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                const char* fileName) {
-    if (fileName == nullptr)
-        return 0;
-    return WriteProfileString(section, key, value, QFile::decodeName(fileName)).stored() ? 1 : 0;
 }
 
 } // namespace win32

@@ -6,41 +6,26 @@
 // with a UTF-16 byte order mark is read and written in UTF-16.
 
 #include "platform/settings/ProfileFile.h"
-#include "platform/win32/Win32Types.h"
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace win32 {
 
-// Copies the value of key in section of the file, or defaultValue when the file, the section
-// or the key is missing (an empty text when defaultValue is null), into buffer with a
-// terminating NUL, cut to bufferSize - 1 bytes. Returns the number of bytes copied, not
-// counting the NUL. A file that cannot be read or a directory in its place reads as missing.
-// A null section or key copies an empty text (listing names is not supported).
-DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
-                               char* buffer, DWORD bufferSize, const char* fileName);
-
 struct ProfileRead {
     ProfileFileState state = ProfileFileState::Missing;
     QString reason; // when the file is there but cannot be read
-    // The values in the order of the keys; empty where the section or the key is missing.
-    std::vector<std::string> values;
+    // The values in the order of the keys; nothing where the section or the key is missing, or
+    // where the file is missing or cannot be read (a folder in its place, for one).
+    std::vector<std::optional<std::string>> values;
 };
 
 // The values of some keys of one section, from one reading of the file.
 ProfileRead ReadProfileStrings(const char* section, const std::vector<const char*>& keys,
                                const QString& fileName);
-
-// Stores value under key in section, creating the file, the section or the key as needed and
-// keeping every other line of the file as it was. A null value removes the key from the
-// section; a null key removes the whole section. The file is replaced atomically, never
-// rewritten in place, and replaced under a lock beside it (WriteLock.h) taken before it is read
-// for the change. Returns non-zero on success; ProfileWrite below says why not.
-BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                const char* fileName);
 
 enum class ProfileWriteError {
     None,
@@ -64,7 +49,11 @@ struct ProfileWrite {
     bool stored() const { return error == ProfileWriteError::None; }
 };
 
-// WritePrivateProfileStringA with the reason of a failure.
+// Stores value under key in section, creating the file, the section or the key as needed and
+// keeping every other line of the file as it was. A null value removes the key from the
+// section; a null key removes the whole section. The file is replaced atomically, never
+// rewritten in place, and replaced under a lock beside it (WriteLock.h) taken before it is read
+// for the change.
 ProfileWrite WriteProfileString(const char* section, const char* key, const char* value,
                                 const QString& fileName);
 

@@ -7,9 +7,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <algorithm>
-#include <cstring>
-
 #if !defined(ZIVO_INSTALL_FULL_BINDIR)
 #define ZIVO_INSTALL_FULL_BINDIR ""
 #endif
@@ -83,29 +80,14 @@ std::vector<std::string> ReadSettingsStrings(const char* section,
         const ProfileRead read = ReadProfileStrings(section, wanted, file);
         std::vector<std::size_t> stillMissing;
         for (std::size_t j = 0; j < missing.size(); ++j) {
-            if (usable(read.values[j]))
-                values[missing[j]] = read.values[j];
+            if (read.values[j] && usable(*read.values[j]))
+                values[missing[j]] = *read.values[j];
             else
                 stillMissing.push_back(missing[j]);
         }
         missing = std::move(stillMissing);
     }
     return values;
-}
-
-DWORD GetSettingsStringA(const char* section, const char* key, const char* defaultValue,
-                         char* buffer, DWORD bufferSize, const QString& besideProgram) {
-    if (buffer == nullptr || bufferSize == 0)
-        return 0;
-    std::string value;
-    if (section != nullptr && key != nullptr)
-        value = ReadSettingsStrings(section, {key}, SettingsPlacesFor(besideProgram)).front();
-    if (value.empty() && defaultValue != nullptr)
-        value = defaultValue;
-    const std::size_t length = std::min<std::size_t>(value.size(), bufferSize - 1);
-    std::memcpy(buffer, value.data(), length);
-    buffer[length] = '\0';
-    return DWORD(length);
 }
 
 SettingsWrite WriteSettingsString(const char* section, const char* key, const char* value,

@@ -42,10 +42,6 @@ std::vector<std::string> ReadSettingsStrings(const char* section,
                                              const std::vector<const char*>& keys,
                                              const SettingsPlaces& places);
 
-// GetPrivateProfileStringA over both files, as ReadSettingsStrings takes a value.
-DWORD GetSettingsStringA(const char* section, const char* key, const char* defaultValue,
-                         char* buffer, DWORD bufferSize, const QString& besideProgram);
-
 struct SettingsWrite {
     struct Refusal {
         QString file;
