@@ -13,6 +13,9 @@
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
 #include <windows.h>
+
+#include <chrono>
+#include <thread>
 #endif
 
 namespace win32 {
@@ -74,7 +77,7 @@ WriteLock::WriteLock(const QString& settingsFile)
         }
         if (GetLastError() != ERROR_SHARING_VIOLATION)
             break;
-        Sleep(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     reason_ = QStringLiteral("the lock file %1 cannot be taken").arg(path_);
 }
