@@ -23,16 +23,16 @@ QString shown(const QString& file) {
     return QDir::toNativeSeparators(file);
 }
 
-QString why(const win32::SettingsWrite::Refusal& refusal) {
+QString why(const settings::SettingsWrite::Refusal& refusal) {
     QString text;
     switch (refusal.error) {
-    case win32::ProfileWriteError::FileNotReadable:
+    case settings::SettingsWriteError::FileNotReadable:
         text = QStringLiteral("読み取れないファイルです");
         break;
-    case win32::ProfileWriteError::FileReadOnly:
+    case settings::SettingsWriteError::FileReadOnly:
         text = QStringLiteral("読み取り専用のファイルです");
         break;
-    case win32::ProfileWriteError::CannotReplaceFile:
+    case settings::SettingsWriteError::CannotReplaceFile:
         text = QStringLiteral("書き込めません");
         break;
     default:
@@ -47,8 +47,8 @@ QString why(const win32::SettingsWrite::Refusal& refusal) {
 } // namespace
 
 void EnsureOnlyGame() {
-    const win32::SettingsLock lock = rgn::LockSettingsFile();
-    if (lock.state != win32::SettingsLockState::HeldByAnotherGame)
+    const settings::SettingsLock lock = rgn::LockSettingsFile();
+    if (lock.state != settings::SettingsLockState::HeldByAnotherGame)
         return;
     const QString process =
         lock.otherProcess > 0 ? QStringLiteral(" (process %1)").arg(lock.otherProcess) : QString();
@@ -70,14 +70,14 @@ void EnsureOnlyGame() {
     forms::End(1);
 }
 
-void TellAboutCertificateWrite(const win32::SettingsWrite& write) {
+void TellAboutCertificateWrite(const settings::SettingsWrite& write) {
     if (write.stored) {
         // A file beside the program that cannot be read or was made read-only is kept as it
         // is; the player hears once per run where the certificates go instead.
         static bool told = false;
-        for (const win32::SettingsWrite::Refusal& refusal : write.refusals) {
-            const bool kept = refusal.error == win32::ProfileWriteError::FileNotReadable ||
-                              refusal.error == win32::ProfileWriteError::FileReadOnly;
+        for (const settings::SettingsWrite::Refusal& refusal : write.refusals) {
+            const bool kept = refusal.error == settings::SettingsWriteError::FileNotReadable ||
+                              refusal.error == settings::SettingsWriteError::FileReadOnly;
             if (!kept || told)
                 continue;
             told = true;
@@ -89,7 +89,7 @@ void TellAboutCertificateWrite(const win32::SettingsWrite& write) {
         return;
     }
     QString text = QStringLiteral("免許を記録できませんでした。次に起動したときには未修得です。");
-    for (const win32::SettingsWrite::Refusal& refusal : write.refusals)
+    for (const settings::SettingsWrite::Refusal& refusal : write.refusals)
         text += QStringLiteral("\n") + shown(refusal.file) + QStringLiteral("：") + why(refusal);
     forms::MsgBox(text);
 }
@@ -110,7 +110,7 @@ void AwardCertificate() {
         return;
     // The caption follows the file: a certificate that will be gone at the next start is never
     // shown as earned.
-    const win32::SettingsWrite write =
+    const settings::SettingsWrite write =
         rgn::WriteIniString(CertificateSection, CertificateKey(level), QStringLiteral("Clear"));
     if (write.stored)
         forms::Load<frmMenu>().men[level]->setText(CertificateCaption(level, true));

@@ -91,8 +91,8 @@ QStringList ReadIniStrings(const QString& section, const QStringList& keys) {
         keyBytes.push_back(bytesOf(key));
     for (const QByteArray& key : keyBytes)
         keyNames.push_back(key.constData());
-    const std::vector<std::string> values = ReadSettingsStrings(
-        bytesOf(section).constData(), keyNames, SettingsPlacesFor(settingsFile()));
+    const std::vector<std::string> values = settings::ReadSettingsValues(
+        bytesOf(section).constData(), keyNames, settings::SettingsPlacesFor(settingsFile()));
     QStringList texts;
     for (const std::string& value : values)
         texts.append(trimmedSpaces(QString::fromLocal8Bit(
@@ -104,13 +104,14 @@ QString ReadIniString(const QString& section, const QString& key) {
     return ReadIniStrings(section, {key}).front();
 }
 
-SettingsWrite WriteIniString(const QString& section, const QString& key, const QString& value) {
-    return WriteSettingsString(bytesOf(section).constData(), bytesOf(key).constData(),
-                               bytesOf(value).constData(), settingsFile());
+settings::SettingsWrite WriteIniString(const QString& section, const QString& key,
+                                       const QString& value) {
+    return settings::WriteSettingsValue(bytesOf(section).constData(), bytesOf(key).constData(),
+                                        bytesOf(value).constData(), settingsFile());
 }
 
-SettingsLock LockSettingsFile() {
-    return LockSettings(settingsFile());
+settings::SettingsLock LockSettingsFile() {
+    return settings::LockSettings(settingsFile());
 }
 
 void UnloadOtherForms(const QString& keepName) {

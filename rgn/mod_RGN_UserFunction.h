@@ -4,8 +4,8 @@
 #include "rgn/mod_RGN_PictureNumbers.h"
 
 #include "platform/forms/Form.h"
-#include "platform/settings/SettingsFiles.h"
 #include "platform/settings/SettingsLock.h"
+#include "platform/settings/SettingsPlaces.h"
 #include "platform/win32/Win32Types.h"
 
 #include <QString>
@@ -39,12 +39,12 @@ QStringList ReadIniStrings(const QString& section, const QStringList& keys);
 // ReadIniStrings of one key.
 QString ReadIniString(const QString& section, const QString& key);
 // Says where the value went, or which files refused it and why.
-win32::SettingsWrite WriteIniString(const QString& section, const QString& key,
-                                    const QString& value);
+settings::SettingsWrite WriteIniString(const QString& section, const QString& key,
+                                       const QString& value);
 void UnloadOtherForms(const QString& keepName);
 
 // Takes the settings file for this game alone, before anything reads or writes it.
-win32::SettingsLock LockSettingsFile();
+settings::SettingsLock LockSettingsFile();
 
 // The settings file of an executable with this folder and base name.
 QString SettingsFilePath(const QString& folder, const QString& baseName, const QString& separator);

@@ -2,8 +2,8 @@
 
 #include "platform/forms/KeyboardFocus.h"
 
-#include "platform/settings/SettingsLock.h"
 #include "platform/forms/Product.h"
+#include "platform/settings/SettingsLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,7 +84,7 @@ void End(int status) {
         endHandler()(status);
     // The lock would be taken over as stale by the next game, but a lock left behind by every
     // game that ended well is clutter the player finds in the settings folder.
-    win32::UnlockSettings();
+    settings::UnlockSettings();
     std::fflush(nullptr);
     std::_Exit(status);
 }

@@ -57,7 +57,7 @@ void EndOnTerminationRequests() {
     }
     // Between the blocks of a long read of a file, where the event loop does not run, a request
     // that came meanwhile is acted on as well (the socket does not block).
-    win32::SetReadInterruptionCheck(endOnRequest);
+    settings::SetReadInterruptionCheck(endOnRequest);
 }
 
 #else

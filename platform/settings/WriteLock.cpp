@@ -18,7 +18,7 @@
 #include <thread>
 #endif
 
-namespace win32 {
+namespace settings {
 
 #if defined(Q_OS_UNIX)
 
@@ -94,4 +94,4 @@ WriteLock::~WriteLock() = default;
 
 #endif
 
-} // namespace win32
+} // namespace settings

@@ -1,6 +1,6 @@
-#include "platform/settings/ProfileText.h"
+#include "platform/settings/SettingsText.h"
 
-namespace win32::profile {
+namespace settings::text {
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -312,4 +312,4 @@ std::string withoutSection(std::string_view text, std::string_view section) {
     return result;
 }
 
-} // namespace win32::profile
+} // namespace settings::text

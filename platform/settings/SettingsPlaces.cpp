@@ -1,4 +1,4 @@
-#include "platform/settings/SettingsFiles.h"
+#include "platform/settings/SettingsPlaces.h"
 
 #include "platform/settings/FileSystemCalls.h"
 
@@ -11,7 +11,7 @@
 #define ZIVO_INSTALL_FULL_BINDIR ""
 #endif
 
-namespace win32 {
+namespace settings {
 namespace {
 
 // The folder is named after the program, in lower case whatever the application's title.
@@ -64,9 +64,9 @@ QString SettingsFileToWrite(const SettingsPlaces& places) {
     return places.perUser;
 }
 
-std::vector<std::string> ReadSettingsStrings(const char* section,
-                                             const std::vector<const char*>& keys,
-                                             const SettingsPlaces& places) {
+std::vector<std::string> ReadSettingsValues(const char* section,
+                                            const std::vector<const char*>& keys,
+                                            const SettingsPlaces& places) {
     std::vector<std::string> values(keys.size());
     std::vector<std::size_t> missing(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -77,7 +77,7 @@ std::vector<std::string> ReadSettingsStrings(const char* section,
         std::vector<const char*> wanted;
         for (const std::size_t i : missing)
             wanted.push_back(keys[i]);
-        const ProfileRead read = ReadProfileStrings(section, wanted, file);
+        const SettingsFileRead read = ReadSettingsFile(section, wanted, file);
         std::vector<std::size_t> stillMissing;
         for (std::size_t j = 0; j < missing.size(); ++j) {
             if (read.values[j] && usable(*read.values[j]))
@@ -90,35 +90,37 @@ std::vector<std::string> ReadSettingsStrings(const char* section,
     return values;
 }
 
-SettingsWrite WriteSettingsString(const char* section, const char* key, const char* value,
-                                  const SettingsPlaces& places) {
+SettingsWrite WriteSettingsValue(const char* section, const char* key, const char* value,
+                                 const SettingsPlaces& places) {
     SettingsWrite result;
     if (places.writeBeside) {
-        const ProfileWrite beside = WriteProfileString(section, key, value, places.besideProgram);
+        const SettingsFileWrite beside =
+            WriteSettingsFile(section, key, value, places.besideProgram);
         if (beside.stored()) {
             result.stored = true;
             result.file = places.besideProgram;
             return result;
         }
         result.refusals.push_back({places.besideProgram, beside.error, beside.reason});
-        if (beside.error == ProfileWriteError::InvalidArguments)
+        if (beside.error == SettingsWriteError::InvalidArguments)
             return result;
     }
 
     const QString& perUser = places.perUser;
     if (perUser.isEmpty()) {
         result.refusals.push_back(
-            {QStringLiteral("~/.config/") + perUserFolderName, ProfileWriteError::CannotReplaceFile,
+            {QStringLiteral("~/.config/") + perUserFolderName,
+             SettingsWriteError::CannotReplaceFile,
              QStringLiteral("no configuration folder is known for this user")});
         return result;
     }
     QString reason;
     if (!MakeFolders(QFileInfo(perUser).absolutePath(), reason)) {
-        result.refusals.push_back({perUser, ProfileWriteError::CannotReplaceFile,
+        result.refusals.push_back({perUser, SettingsWriteError::CannotReplaceFile,
                                    QStringLiteral("its folder cannot be created: ") + reason});
         return result;
     }
-    const ProfileWrite own = WriteProfileString(section, key, value, perUser);
+    const SettingsFileWrite own = WriteSettingsFile(section, key, value, perUser);
     if (own.stored()) {
         result.stored = true;
         result.file = perUser;
@@ -128,9 +130,9 @@ SettingsWrite WriteSettingsString(const char* section, const char* key, const ch
     return result;
 }
 
-SettingsWrite WriteSettingsString(const char* section, const char* key, const char* value,
-                                  const QString& besideProgram) {
-    return WriteSettingsString(section, key, value, SettingsPlacesFor(besideProgram));
+SettingsWrite WriteSettingsValue(const char* section, const char* key, const char* value,
+                                 const QString& besideProgram) {
+    return WriteSettingsValue(section, key, value, SettingsPlacesFor(besideProgram));
 }
 
-} // namespace win32
+} // namespace settings

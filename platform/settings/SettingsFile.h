@@ -1,11 +1,12 @@
 #pragma once
-// The settings-file calls: a small reader and writer of Windows initialisation files
-// ("[section]" lines and "key=value" lines). The file is opened anew by every call and read
-// a block at a time; nothing of it is kept in memory, and what is held does not grow with it
-// (see ProfileFile.h). Strings and the path are passed through as bytes; a file that starts
-// with a UTF-16 byte order mark is read and written in UTF-16.
+// One settings file, read and written: the values of some keys of a section, and a value stored
+// so that every other line of the file stays as it was. Which files the game uses is for
+// SettingsPlaces.h to say. The file is opened anew by every call and read a block at a time;
+// nothing of it is kept in memory, and what is held does not grow with it (see
+// SettingsFileScan.h). Strings and the path are passed through as bytes; a file that starts with
+// a UTF-16 byte order mark is read and written in UTF-16.
 
-#include "platform/settings/ProfileFile.h"
+#include "platform/settings/SettingsFileScan.h"
 
 #include <QString>
 
@@ -13,10 +14,10 @@
 #include <string>
 #include <vector>
 
-namespace win32 {
+namespace settings {
 
-struct ProfileRead {
-    ProfileFileState state = ProfileFileState::Missing;
+struct SettingsFileRead {
+    SettingsFileState state = SettingsFileState::Missing;
     QString reason; // when the file is there but cannot be read
     // The values in the order of the keys; nothing where the section or the key is missing, or
     // where the file is missing or cannot be read (a folder in its place, for one).
@@ -24,12 +25,12 @@ struct ProfileRead {
 };
 
 // The values of some keys of one section, from one reading of the file.
-ProfileRead ReadProfileStrings(const char* section, const std::vector<const char*>& keys,
-                               const QString& fileName);
+SettingsFileRead ReadSettingsFile(const char* section, const std::vector<const char*>& keys,
+                                  const QString& fileName);
 
-enum class ProfileWriteError {
+enum class SettingsWriteError {
     None,
-    // A null section or file name, or a name or value that would not read back as one entry
+    // A null section, an empty file name, or a name or value that would not read back as one entry
     // (a line break in it, for one).
     InvalidArguments,
     // The file is there but is not one this reader can take apart and put back together
@@ -43,10 +44,10 @@ enum class ProfileWriteError {
     CannotReplaceFile,
 };
 
-struct ProfileWrite {
-    ProfileWriteError error = ProfileWriteError::None;
+struct SettingsFileWrite {
+    SettingsWriteError error = SettingsWriteError::None;
     QString reason; // the system's words, when there are any
-    bool stored() const { return error == ProfileWriteError::None; }
+    bool stored() const { return error == SettingsWriteError::None; }
 };
 
 // Stores value under key in section, creating the file, the section or the key as needed and
@@ -54,7 +55,7 @@ struct ProfileWrite {
 // section; a null key removes the whole section. The file is replaced atomically, never
 // rewritten in place, and replaced under a lock beside it (WriteLock.h) taken before it is read
 // for the change.
-ProfileWrite WriteProfileString(const char* section, const char* key, const char* value,
-                                const QString& fileName);
+SettingsFileWrite WriteSettingsFile(const char* section, const char* key, const char* value,
+                                    const QString& fileName);
 
-} // namespace win32
+} // namespace settings

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-namespace win32::profile {
+namespace settings::text {
 
 // Whether section, key and value can be written so that they read back as one entry: no
 // line breaks or NUL bytes anywhere, no ']' in the section name, and a key that holds no '='
@@ -137,4 +137,4 @@ std::string withoutKey(std::string_view text, std::string_view section, std::str
 // The text without every section of that name, from its header to the next section's header.
 std::string withoutSection(std::string_view text, std::string_view section);
 
-} // namespace win32::profile
+} // namespace settings::text

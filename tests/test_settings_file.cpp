@@ -1,7 +1,8 @@
-// The settings-file calls, through their public entry points on real files in a temporary
-// folder: what a read finds in hand-edited files, what a write leaves behind, and how both
-// behave on files that are broken, unreadable or not writable, or when the writing process dies.
-#include "platform/settings/PrivateProfile.h"
+// One settings file read and written, through the calls of SettingsFile.h on real files in a
+// temporary folder: what a read finds in hand-edited files, what a write leaves behind, and how
+// both behave on files that are broken, unreadable or not writable, or when the writing process
+// dies.
+#include "platform/settings/SettingsFile.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
@@ -28,8 +29,8 @@
 
 namespace {
 
-using win32::ReadProfileStrings;
-using win32::WriteProfileString;
+using settings::ReadSettingsFile;
+using settings::WriteSettingsFile;
 
 // A literal with NUL bytes in it, all of it.
 template <std::size_t N> std::string bytes(const char (&literal)[N]) {
@@ -38,14 +39,14 @@ template <std::size_t N> std::string bytes(const char (&literal)[N]) {
 
 // The value of one key; nothing when the file, the section or the key is missing.
 std::optional<std::string> readValue(const QString& path, const char* section, const char* key) {
-    return ReadProfileStrings(section, {key}, path).values.front();
+    return ReadSettingsFile(section, {key}, path).values.front();
 }
 
 bool stored(const char* section, const char* key, const char* value, const QString& path) {
-    return WriteProfileString(section, key, value, path).stored();
+    return WriteSettingsFile(section, key, value, path).stored();
 }
 
-class ProfileTest : public testing::Test {
+class SettingsFileTest : public testing::Test {
 protected:
     QString filePath() const { return folder.filePath("zivo.ini"); }
     QByteArray fileName() const { return QFile::encodeName(filePath()); }
@@ -74,9 +75,9 @@ void PrintTo(const ReadCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class ProfileRead : public ProfileTest, public testing::WithParamInterface<ReadCase> {};
+class SettingsFileReads : public SettingsFileTest, public testing::WithParamInterface<ReadCase> {};
 
-TEST_P(ProfileRead, FindsTheValueAHumanEditorWouldExpect) {
+TEST_P(SettingsFileReads, FindsTheValueAHumanEditorWouldExpect) {
     const ReadCase& row = GetParam();
     testing_support::PutFile(filePath(), row.content);
     EXPECT_EQ(readValue(filePath(), row.section, row.key), row.expected);
@@ -90,7 +91,7 @@ const std::string longValue = [] {
 }();
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileRead,
+    Cases, SettingsFileReads,
     testing::Values(
         ReadCase{"CrLf", "[Clear]\r\nLevel1=One\r\nLevel2=Two\r\n", "Clear", "Level2", "Two"},
         ReadCase{"Lf", "[Clear]\nLevel1=One\nLevel2=Two\n", "Clear", "Level2", "Two"},
@@ -150,22 +151,23 @@ INSTANTIATE_TEST_SUITE_P(
                  longValue}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ProfileTest, MissingFileOrFolderReadsAsMissing) {
+TEST_F(SettingsFileTest, MissingFileOrFolderReadsAsMissing) {
     for (const QString& path : {filePath(), folder.filePath("none/zivo.ini"), QString()}) {
         SCOPED_TRACE(path.toStdString());
-        const win32::ProfileRead read = ReadProfileStrings("Clear", {"Level1", "Level2"}, path);
-        EXPECT_EQ(read.state, win32::ProfileFileState::Missing);
+        const settings::SettingsFileRead read =
+            ReadSettingsFile("Clear", {"Level1", "Level2"}, path);
+        EXPECT_EQ(read.state, settings::SettingsFileState::Missing);
         EXPECT_EQ(read.values, (std::vector<std::optional<std::string>>{missing, missing}));
     }
 }
 
-TEST_F(ProfileTest, DirectoryInPlaceOfTheFileReadsAsMissingAndRefusesWrites) {
+TEST_F(SettingsFileTest, DirectoryInPlaceOfTheFileReadsAsMissingAndRefusesWrites) {
     ASSERT_TRUE(QDir(folder.path()).mkdir("zivo.ini"));
-    const win32::ProfileRead read = ReadProfileStrings("Clear", {"Level1"}, filePath());
-    EXPECT_EQ(read.state, win32::ProfileFileState::Unreadable);
+    const settings::SettingsFileRead read = ReadSettingsFile("Clear", {"Level1"}, filePath());
+    EXPECT_EQ(read.state, settings::SettingsFileState::Unreadable);
     EXPECT_EQ(read.values.front(), missing);
-    EXPECT_EQ(WriteProfileString("Clear", "Level1", "Clear", filePath()).error,
-              win32::ProfileWriteError::FileNotReadable);
+    EXPECT_EQ(WriteSettingsFile("Clear", "Level1", "Clear", filePath()).error,
+              settings::SettingsWriteError::FileNotReadable);
     EXPECT_TRUE(QFileInfo(filePath()).isDir());
 }
 
@@ -185,9 +187,10 @@ void PrintTo(const WriteCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class ProfileWrite : public ProfileTest, public testing::WithParamInterface<WriteCase> {};
+class SettingsFileWrites : public SettingsFileTest,
+                           public testing::WithParamInterface<WriteCase> {};
 
-TEST_P(ProfileWrite, ChangesOnlyWhatItStores) {
+TEST_P(SettingsFileWrites, ChangesOnlyWhatItStores) {
     const WriteCase& row = GetParam();
     if (row.before)
         testing_support::PutFile(filePath(), *row.before);
@@ -206,7 +209,7 @@ TEST_P(ProfileWrite, ChangesOnlyWhatItStores) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileWrite,
+    Cases, SettingsFileWrites,
     testing::Values(
         WriteCase{"NewFileGetsCrLf", std::nullopt, "Clear", "Level1", "Clear",
                   "[Clear]\r\nLevel1=Clear\r\n"},
@@ -276,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ProfileTest, WriteThatCouldNotReadBackIsRefused) {
+TEST_F(SettingsFileTest, WriteThatCouldNotReadBackIsRefused) {
     const std::string before = "[Clear]\r\nLevel1=Clear\r\n";
     testing_support::PutFile(filePath(), before);
     struct Refused {
@@ -296,16 +299,16 @@ TEST_F(ProfileTest, WriteThatCouldNotReadBackIsRefused) {
          }) {
         SCOPED_TRACE(testing::Message() << (call.section ? call.section : "<null>") << " / "
                                         << call.key << " / " << call.value);
-        EXPECT_EQ(WriteProfileString(call.section, call.key, call.value, filePath()).error,
-                  win32::ProfileWriteError::InvalidArguments);
+        EXPECT_EQ(WriteSettingsFile(call.section, call.key, call.value, filePath()).error,
+                  settings::SettingsWriteError::InvalidArguments);
         EXPECT_EQ(testing_support::FileBytes(filePath()), before);
     }
-    EXPECT_EQ(WriteProfileString("Clear", "Level2", "x", QString()).error,
-              win32::ProfileWriteError::InvalidArguments);
+    EXPECT_EQ(WriteSettingsFile("Clear", "Level2", "x", QString()).error,
+              settings::SettingsWriteError::InvalidArguments);
 }
 
 #if defined(Q_OS_UNIX)
-TEST_F(ProfileTest, WriteReplacesTheFileInsteadOfRewritingIt) {
+TEST_F(SettingsFileTest, WriteReplacesTheFileInsteadOfRewritingIt) {
     testing_support::PutFile(filePath(), "[Clear]\r\nLevel1=Clear\r\n");
     ASSERT_TRUE(
         QFile::setPermissions(filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
@@ -328,7 +331,7 @@ TEST_F(ProfileTest, WriteReplacesTheFileInsteadOfRewritingIt) {
 #if defined(Q_OS_UNIX)
 // A value that is already there, however it is written, is not stored again: the file is not
 // replaced (same inode) and a value with blanks around it does not grow with every write.
-TEST_F(ProfileTest, StoringWhatIsAlreadyThereLeavesTheFileAlone) {
+TEST_F(SettingsFileTest, StoringWhatIsAlreadyThereLeavesTheFileAlone) {
     const auto inode = [this] {
         struct stat status {};
         return stat(fileName().constData(), &status) == 0 ? status.st_ino : ino_t(0);
@@ -365,9 +368,10 @@ void PrintTo(const UnusualCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class ProfileUnusualFile : public ProfileTest, public testing::WithParamInterface<UnusualCase> {};
+class SettingsFileUnusual : public SettingsFileTest,
+                            public testing::WithParamInterface<UnusualCase> {};
 
-TEST_P(ProfileUnusualFile, ReadsWhatItCanAndNeverLosesABit) {
+TEST_P(SettingsFileUnusual, ReadsWhatItCanAndNeverLosesABit) {
     const UnusualCase& row = GetParam();
     testing_support::PutFile(filePath(), row.content);
     EXPECT_EQ(readValue(filePath(), "Clear", "Level1"), row.level1);
@@ -418,7 +422,7 @@ const std::string padding = [] {
 }();
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileUnusualFile,
+    Cases, SettingsFileUnusual,
     testing::Values(
         UnusualCase{"NulInsideAValue", bytes("[Clear]\r\nLevel1=Cl\0ear\r\n"), "Cl",
                     WriteOutcome::Stored, bytes("[Clear]\r\nLevel1=Cl\0ear\r\nLevel3=Clear\r\n")},
@@ -503,10 +507,10 @@ void PrintTo(const PermissionCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class ProfilePermissions : public ProfileTest,
-                           public testing::WithParamInterface<PermissionCase> {};
+class SettingsFilePermissions : public SettingsFileTest,
+                                public testing::WithParamInterface<PermissionCase> {};
 
-TEST_P(ProfilePermissions, StoresWhereItCanAndLosesNothingWhereItCannot) {
+TEST_P(SettingsFilePermissions, StoresWhereItCanAndLosesNothingWhereItCannot) {
     const PermissionCase& row = GetParam();
     if (row.before) {
         testing_support::PutFile(filePath(), *row.before);
@@ -550,7 +554,7 @@ TEST_P(ProfilePermissions, StoresWhereItCanAndLosesNothingWhereItCannot) {
 const std::string storedLevel1 = "; kept\r\n[Clear]\r\nLevel1=Clear\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfilePermissions,
+    Cases, SettingsFilePermissions,
     testing::Values( // Never rewritten in place: a kill or a full disk meanwhile would lose it.
         PermissionCase{"WritableFileInReadOnlyFolder", storedLevel1, 0555, 0666, false, true, true,
                        false, "Clear", storedLevel1},
@@ -570,7 +574,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ignored the same limit makes the write fail part-way instead, which must leave the old file
 // as well (Qt's commit alone renamed the cut-off file over it). A small file goes through
 // Qt's write buffer, a large one past it.
-TEST_F(ProfileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
+TEST_F(SettingsFileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
     for (const std::size_t padding : {std::size_t(4096), std::size_t(64 * 1024)}) {
         const std::string before = storedLevel1 + std::string(padding, ';') + "\r\n";
         for (const bool ignoreSignal : {false, true}) {
