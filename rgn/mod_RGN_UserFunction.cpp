@@ -7,6 +7,8 @@
 #include "platform/forms/Events.h"
 #include "platform/forms/Process.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/TerminationRequests.h"
+#include "platform/settings/ReadInterruption.h"
 #include "platform/win32/Win32.h"
 
 #include <QByteArray>
@@ -79,6 +81,20 @@ QString trimmedSpaces(QString text) {
     return text.mid(start, end - start);
 }
 
+// The settings go with the process when the toolkit ends it.
+void endTheSettingsWithTheProcess() {
+    static bool wired = false;
+    if (wired)
+        return;
+    wired = true;
+    // The lock would be taken over as stale by the next game, but a lock left behind by every
+    // game that ended well is clutter the player finds in the settings folder.
+    forms::AtEnd(settings::UnlockSettings);
+    // Between the blocks of a long read of a settings file the event loop does not run; a
+    // request to end that came meanwhile is acted on there.
+    settings::SetReadInterruptionCheck(forms::EndIfTerminationRequested);
+}
+
 } // namespace
 
 QStringList ReadIniStrings(const QString& section, const QStringList& keys) {
@@ -111,6 +127,7 @@ settings::SettingsWrite WriteIniString(const QString& section, const QString& ke
 }
 
 settings::SettingsLock LockSettingsFile() {
+    endTheSettingsWithTheProcess();
     return settings::LockSettings(settingsFile());
 }
 
