@@ -101,7 +101,7 @@ void ReadCertificates() {
     const QStringList values = rgn::ReadIniStrings(CertificateSection, keys);
     frmMenu& menu = forms::Load<frmMenu>();
     for (int level = 0; level < Levels; ++level)
-        menu.men[level]->setText(CertificateCaption(level, !values[level].isEmpty()));
+        menu.men[level]->setText(CertificateCaption(level, rgn::IniValueIsSet(values[level])));
 }
 
 void AwardCertificate() {

@@ -76,6 +76,9 @@ void WaitMs(double milliseconds);
 QStringList ReadIniStrings(const QString& section, const QStringList& keys);
 // ReadIniStrings of one key.
 QString ReadIniString(const QString& section, const QString& key);
+// Whether a value that ReadIniString gave is set, by the rule the settings files are read by;
+// a certificate is earned by a value that is.
+bool IniValueIsSet(const QString& value);
 // Says where the value went, or which files refused it and why.
 IniWrite WriteIniString(const QString& section, const QString& key, const QString& value);
 void UnloadOtherForms(const QString& keepName);

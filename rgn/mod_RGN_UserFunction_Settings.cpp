@@ -8,10 +8,12 @@
 #include "platform/settings/ReadInterruption.h"
 #include "platform/settings/SettingsLock.h"
 #include "platform/settings/SettingsPlaces.h"
+#include "platform/settings/SettingsText.h"
 
 #include <QByteArray>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rgn {
@@ -114,6 +116,12 @@ QStringList ReadIniStrings(const QString& section, const QStringList& keys) {
 
 QString ReadIniString(const QString& section, const QString& key) {
     return ReadIniStrings(section, {key}).front();
+}
+
+bool IniValueIsSet(const QString& value) {
+    const QByteArray bytes = bytesOf(value);
+    return settings::text::holdsValue(
+        std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 IniWrite WriteIniString(const QString& section, const QString& key, const QString& value) {

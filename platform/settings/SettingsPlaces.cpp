@@ -1,6 +1,7 @@
 #include "platform/settings/SettingsPlaces.h"
 
 #include "platform/settings/FileSystemCalls.h"
+#include "platform/settings/SettingsText.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +17,6 @@ namespace {
 
 // The folder is named after the program, in lower case whatever the application's title.
 const QString perUserFolderName = QStringLiteral("zivo");
-
-// Whether a value is more than blanks.
-bool usable(const std::string& value) {
-    return value.find_first_not_of(" \t") != std::string::npos;
-}
 
 } // namespace
 
@@ -80,7 +76,7 @@ std::vector<std::string> ReadSettingsValues(const char* section,
         const SettingsFileRead read = ReadSettingsFile(section, wanted, file);
         std::vector<std::size_t> stillMissing;
         for (std::size_t j = 0; j < missing.size(); ++j) {
-            if (read.values[j] && usable(*read.values[j]))
+            if (read.values[j] && text::holdsValue(*read.values[j]))
                 values[missing[j]] = *read.values[j];
             else
                 stillMissing.push_back(missing[j]);

@@ -37,8 +37,8 @@ QString PerUserSettingsFile(const QString& besideProgram);
 QString SettingsFileToWrite(const SettingsPlaces& places);
 
 // The values of keys in section, each file read once: a value counts from the file beside the
-// program when it holds more than blanks, otherwise from the per-user file; empty when neither
-// holds one.
+// program when it holds more than blanks (text::holdsValue), otherwise from the per-user file;
+// empty when neither holds one.
 std::vector<std::string> ReadSettingsValues(const char* section,
                                             const std::vector<const char*>& keys,
                                             const SettingsPlaces& places);

@@ -156,6 +156,13 @@ bool canStore(std::string_view section, std::string_view key, std::string_view v
     return key.empty() || (key.front() != '[' && key.front() != ';');
 }
 
+bool holdsValue(std::string_view value) {
+    for (const char c : value)
+        if (!isBlank(c))
+            return true;
+    return false;
+}
+
 ValuesSearch::ValuesSearch(std::string_view section, std::vector<std::string_view> keys)
     : section_(trimmed(section)), keys_(std::move(keys)), missing_(keys_.size()),
       results_(keys_.size()) {

@@ -35,6 +35,11 @@ namespace settings::text {
 // and does not begin like a section or a comment line. Blanks around the names do not count.
 bool canStore(std::string_view section, std::string_view key, std::string_view value);
 
+// Whether a value, as a reader gets it, is set: it holds more than blanks. "Level1=" and
+// "Level1=\" \"" are entries that nobody filled in. This is the one rule of whether a value
+// counts: reading both settings files chooses between them by it, and the engine answers by it.
+bool holdsValue(std::string_view value);
+
 // Looks for the values of some keys of one section while the lines of a text are handed to it
 // one by one, so that a file can be searched once, without holding it whole.
 class ValuesSearch {
