@@ -140,13 +140,13 @@ SettingsFileWrite replaced(const FileReplacement& replacement) {
 // Removing a key or a section: the game never does it, so the text is taken whole.
 SettingsFileWrite removeFromFile(EditableFile& file, const char* section, const char* key) {
     QString reason;
-    const std::optional<std::string> text = loadText(file, reason);
-    if (!text)
+    const std::optional<std::string> contents = loadText(file, reason);
+    if (!contents)
         return {SettingsWriteError::FileNotReadable, reason};
-    const std::string changed = key == nullptr ? text::withoutSection(*text, section)
-                                               : text::withoutKey(*text, section, key);
+    const std::string changed = key == nullptr ? text::withoutSection(*contents, section)
+                                               : text::withoutKey(*contents, section, key);
     // Nothing to change: no rewrite, and no new file.
-    if (changed == *text)
+    if (changed == *contents)
         return {};
     return replaced(ReplaceFileContents(file.path, encoded(file, changed)));
 }
@@ -264,12 +264,12 @@ SettingsFileWrite WriteSettingsFile(const char* section, const char* key, const 
         return storeInFile(file, section, key, value);
 
     QString reason;
-    const std::optional<std::string> text = loadText(file, reason);
-    if (!text)
+    const std::optional<std::string> contents = loadText(file, reason);
+    if (!contents)
         return {SettingsWriteError::FileNotReadable, reason};
-    if (text::findValue(*text, section, key) == std::string(value))
+    if (text::findValue(*contents, section, key) == std::string(value))
         return {};
-    const std::string changed = text::withValue(*text, section, key, value);
+    const std::string changed = text::withValue(*contents, section, key, value);
     if (text::findValue(changed, section, key) != std::string(value))
         return {SettingsWriteError::FileNotReadable,
                 QStringLiteral("the entry would not read back from this file")};
