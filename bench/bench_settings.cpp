@@ -5,8 +5,8 @@
 //
 //     bench_settings --benchmark_repetitions=3
 
-#include "platform/settings/PrivateProfile.h"
-#include "platform/settings/SettingsFiles.h"
+#include "platform/settings/SettingsFile.h"
+#include "platform/settings/SettingsPlaces.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,7 +78,7 @@ const std::vector<FileKind>& kinds() {
 }
 
 // A folder holding the program's file of that kind and a per-user file.
-win32::SettingsPlaces prepare(const FileKind& kind) {
+settings::SettingsPlaces prepare(const FileKind& kind) {
     const QString program = folder().filePath(QString::fromLatin1(kind.name));
     QDir().mkpath(program + "/config/zivo");
     const QString beside = program + "/zivo.ini";
@@ -108,9 +108,9 @@ std::int64_t peakKilobytes() {
 }
 
 // The start-up's reading of the three certificates.
-void readCertificates(const win32::SettingsPlaces& places) {
+void readCertificates(const settings::SettingsPlaces& places) {
     const std::vector<std::string> values =
-        win32::ReadSettingsStrings("Clear", {"Level1", "Level2", "Level3"}, places);
+        settings::ReadSettingsValues("Clear", {"Level1", "Level2", "Level3"}, places);
     benchmark::DoNotOptimize(values.data());
 }
 
@@ -154,7 +154,7 @@ void report(benchmark::State& state, const Measure& measure, std::int64_t& peak)
 void ReadAtStartUp(benchmark::State& state) {
     const FileKind& kind = kinds()[std::size_t(state.range(0))];
     state.SetLabel(kind.name);
-    const win32::SettingsPlaces places = prepare(kind);
+    const settings::SettingsPlaces places = prepare(kind);
     std::int64_t peak = 0;
     for (auto _ : state)
         report(state, inChild([&] { readCertificates(places); }), peak);
@@ -169,10 +169,10 @@ void WriteAfterAPerfectGame(benchmark::State& state) {
     std::int64_t peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const win32::SettingsPlaces places = prepare(kind);
+        const settings::SettingsPlaces places = prepare(kind);
         state.ResumeTiming();
         report(state,
-               inChild([&] { win32::WriteSettingsString("Clear", "Level2", "Clear", places); }),
+               inChild([&] { settings::WriteSettingsValue("Clear", "Level2", "Clear", places); }),
                peak);
     }
     state.counters["peak_MB"] = double(peak) / 1024.0;

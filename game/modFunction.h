@@ -48,7 +48,7 @@ void ResetGlobals();
 void EnsureOnlyGame();
 // Tells the player when a certificate could not be stored, or went elsewhere than the file
 // beside the program because that file cannot be read.
-void TellAboutCertificateWrite(const win32::SettingsWrite& write);
+void TellAboutCertificateWrite(const rgn::IniWrite& write);
 
 // The program: start-up, then the loop, which never returns.
 [[noreturn]] void Main();

@@ -23,19 +23,19 @@ QString shown(const QString& file) {
     return QDir::toNativeSeparators(file);
 }
 
-QString why(const win32::SettingsWrite::Refusal& refusal) {
+QString why(const rgn::IniWrite::Refusal& refusal) {
     QString text;
     switch (refusal.error) {
-    case win32::ProfileWriteError::FileNotReadable:
+    case rgn::IniWriteError::FileNotReadable:
         text = QStringLiteral("読み取れないファイルです");
         break;
-    case win32::ProfileWriteError::FileReadOnly:
+    case rgn::IniWriteError::FileReadOnly:
         text = QStringLiteral("読み取り専用のファイルです");
         break;
-    case win32::ProfileWriteError::CannotReplaceFile:
+    case rgn::IniWriteError::CannotReplaceFile:
         text = QStringLiteral("書き込めません");
         break;
-    default:
+    case rgn::IniWriteError::InvalidEntry:
         text = QStringLiteral("記録できない値です");
         break;
     }
@@ -47,8 +47,8 @@ QString why(const win32::SettingsWrite::Refusal& refusal) {
 } // namespace
 
 void EnsureOnlyGame() {
-    const win32::SettingsLock lock = rgn::LockSettingsFile();
-    if (lock.state != win32::SettingsLockState::HeldByAnotherGame)
+    const rgn::SettingsFileLock lock = rgn::LockSettingsFile();
+    if (lock.state != rgn::SettingsFileLockState::HeldByAnotherGame)
         return;
     const QString process =
         lock.otherProcess > 0 ? QStringLiteral(" (process %1)").arg(lock.otherProcess) : QString();
@@ -70,14 +70,14 @@ void EnsureOnlyGame() {
     forms::End(1);
 }
 
-void TellAboutCertificateWrite(const win32::SettingsWrite& write) {
+void TellAboutCertificateWrite(const rgn::IniWrite& write) {
     if (write.stored) {
         // A file beside the program that cannot be read or was made read-only is kept as it
         // is; the player hears once per run where the certificates go instead.
         static bool told = false;
-        for (const win32::SettingsWrite::Refusal& refusal : write.refusals) {
-            const bool kept = refusal.error == win32::ProfileWriteError::FileNotReadable ||
-                              refusal.error == win32::ProfileWriteError::FileReadOnly;
+        for (const rgn::IniWrite::Refusal& refusal : write.refusals) {
+            const bool kept = refusal.error == rgn::IniWriteError::FileNotReadable ||
+                              refusal.error == rgn::IniWriteError::FileReadOnly;
             if (!kept || told)
                 continue;
             told = true;
@@ -89,7 +89,7 @@ void TellAboutCertificateWrite(const win32::SettingsWrite& write) {
         return;
     }
     QString text = QStringLiteral("免許を記録できませんでした。次に起動したときには未修得です。");
-    for (const win32::SettingsWrite::Refusal& refusal : write.refusals)
+    for (const rgn::IniWrite::Refusal& refusal : write.refusals)
         text += QStringLiteral("\n") + shown(refusal.file) + QStringLiteral("：") + why(refusal);
     forms::MsgBox(text);
 }
@@ -101,7 +101,7 @@ void ReadCertificates() {
     const QStringList values = rgn::ReadIniStrings(CertificateSection, keys);
     frmMenu& menu = forms::Load<frmMenu>();
     for (int level = 0; level < Levels; ++level)
-        menu.men[level]->setText(CertificateCaption(level, !values[level].isEmpty()));
+        menu.men[level]->setText(CertificateCaption(level, rgn::IniValueIsSet(values[level])));
 }
 
 void AwardCertificate() {
@@ -110,7 +110,7 @@ void AwardCertificate() {
         return;
     // The caption follows the file: a certificate that will be gone at the next start is never
     // shown as earned.
-    const win32::SettingsWrite write =
+    const rgn::IniWrite write =
         rgn::WriteIniString(CertificateSection, CertificateKey(level), QStringLiteral("Clear"));
     if (write.stored)
         forms::Load<frmMenu>().men[level]->setText(CertificateCaption(level, true));

@@ -1,19 +1,15 @@
-// The engine's public operations and its small services.
+// The engine's public operations and its small services; those of the settings file are in
+// mod_RGN_UserFunction_Settings.cpp.
 
 #include "rgn/mod_RGN_UserFunction.h"
 
 #include "rgn/mod_RGN_Proc.h"
 
-#include "platform/win32/Win32.h"
 #include "platform/forms/Events.h"
-#include "platform/forms/Process.h"
 #include "platform/forms/Screen.h"
-
-#include <QByteArray>
+#include "platform/win32/Win32.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
 namespace rgn {
 
@@ -50,73 +46,6 @@ std::int32_t RoundTwips(double twips) {
 void WaitMs(double milliseconds) {
     forms::DoEvents();
     Sleep(DWORD(std::max(0, RoundToInt32(milliseconds))));
-}
-
-QString SettingsFilePath(const QString& folder, const QString& baseName, const QString& separator) {
-    if (folder.endsWith(separator))
-        return folder + baseName + QStringLiteral(".ini");
-    return folder + separator + baseName + QStringLiteral(".ini");
-}
-
-namespace {
-
-QString settingsFile() {
-    return SettingsFilePath(forms::App::Path(), forms::App::EXEName(), forms::App::PathSeparator());
-}
-
-// The file's texts are bytes in the system's 8-bit encoding.
-QByteArray bytesOf(const QString& text) {
-    return text.toLocal8Bit();
-}
-
-QString trimmedSpaces(QString text) {
-    qsizetype start = 0;
-    while (start < text.size() && text[start] == QLatin1Char(' '))
-        ++start;
-    qsizetype end = text.size();
-    while (end > start && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
-
-QString ReadIniString(const QString& section, const QString& key) {
-    constexpr int BufferLength = 512;
-    QByteArray buffer(BufferLength, ' ');
-    GetSettingsStringA(bytesOf(section).constData(), bytesOf(key).constData(), nullptr,
-                       buffer.data(), BufferLength - 1, settingsFile());
-    const qsizetype nul = buffer.indexOf('\0');
-    if (nul < 0)
-        return QString();
-    return trimmedSpaces(QString::fromLocal8Bit(buffer.left(nul)));
-}
-
-QStringList ReadIniStrings(const QString& section, const QStringList& keys) {
-    // As ReadIniString takes a value: what fits a buffer of 511, without the spaces around it.
-    constexpr qsizetype longestValue = 510;
-    std::vector<QByteArray> keyBytes;
-    std::vector<const char*> keyNames;
-    for (const QString& key : keys)
-        keyBytes.push_back(bytesOf(key));
-    for (const QByteArray& key : keyBytes)
-        keyNames.push_back(key.constData());
-    const std::vector<std::string> values = ReadSettingsStrings(
-        bytesOf(section).constData(), keyNames, SettingsPlacesFor(settingsFile()));
-    QStringList texts;
-    for (const std::string& value : values)
-        texts.append(trimmedSpaces(QString::fromLocal8Bit(
-            QByteArray(value.data(), qsizetype(value.size())).left(longestValue))));
-    return texts;
-}
-
-SettingsWrite WriteIniString(const QString& section, const QString& key, const QString& value) {
-    return WriteSettingsString(bytesOf(section).constData(), bytesOf(key).constData(),
-                               bytesOf(value).constData(), settingsFile());
-}
-
-SettingsLock LockSettingsFile() {
-    return LockSettings(settingsFile());
 }
 
 void UnloadOtherForms(const QString& keepName) {

@@ -8,9 +8,9 @@
 #include "game/frmMenu.h"
 #include "game/modFunction.h"
 
-#include "platform/settings/SettingsLock.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Process.h"
+#include "platform/settings/SettingsLock.h"
 
 #include <QAction>
 #include <QDir>
@@ -53,7 +53,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
     }
     ~Certificates() override {
-        win32::UnlockSettings();
+        settings::UnlockSettings();
         qputenv("XDG_CONFIG_HOME", configHome_);
     }
 
@@ -139,7 +139,7 @@ pid_t childHoldingTheLock(const QString& settingsFile) {
     const pid_t child = fork();
     if (child == 0) {
         const bool locked =
-            win32::LockSettings(settingsFile).state == win32::SettingsLockState::Held;
+            settings::LockSettings(settingsFile).state == settings::SettingsLockState::Held;
         const char answer = locked ? 'y' : 'n';
         (void)!write(ready[1], &answer, 1);
         for (;;)
@@ -189,7 +189,7 @@ TEST_F(Certificates, ALockFromAnotherMachineIsHonouredAndNamed) {
     const QString lockFile = harness.settingsPath() + ".lock";
     QFile lock(lockFile);
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(win32::LockFileContents(4242, "elsewhere.example", "a-boot"));
+    lock.write(settings::LockFileContents(4242, "elsewhere.example", "a-boot"));
     lock.close();
     const auto secondGame = [] {
         forms::SetEndHandler([](int status) {
@@ -211,21 +211,22 @@ TEST_F(Certificates, ALockOfAKilledGameIsTakenOverButNotOneOfAGameThatRunsLong) 
     const QString settingsFile = config_.filePath("program/zivo.ini");
     const pid_t game = childHoldingTheLock(settingsFile);
     ASSERT_GT(game, 0);
-    const win32::SettingsLock held = win32::LockSettings(settingsFile);
-    EXPECT_EQ(held.state, win32::SettingsLockState::HeldByAnotherGame);
+    const settings::SettingsLock held = settings::LockSettings(settingsFile);
+    EXPECT_EQ(held.state, settings::SettingsLockState::HeldByAnotherGame);
     EXPECT_EQ(held.otherProcess, qint64(game));
 
     // A game that has run for hours still holds its lock.
     const QByteArray lockFile = QFile::encodeName(held.lockFile);
     const utimbuf hoursAgo{time(nullptr) - 5 * 3600, time(nullptr) - 5 * 3600};
     ASSERT_EQ(utime(lockFile.constData(), &hoursAgo), 0);
-    EXPECT_EQ(win32::LockSettings(settingsFile).state, win32::SettingsLockState::HeldByAnotherGame);
+    EXPECT_EQ(settings::LockSettings(settingsFile).state,
+              settings::SettingsLockState::HeldByAnotherGame);
 
     // Killed, it cannot give the lock back; the next game takes it over.
     kill(game, SIGKILL);
     waitpid(game, nullptr, 0);
     ASSERT_TRUE(QFileInfo::exists(held.lockFile));
-    EXPECT_EQ(win32::LockSettings(settingsFile).state, win32::SettingsLockState::Held);
+    EXPECT_EQ(settings::LockSettings(settingsFile).state, settings::SettingsLockState::Held);
 }
 
 #endif

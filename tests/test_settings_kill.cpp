@@ -2,8 +2,8 @@
 // and is killed at a random moment, a few hundred times. Every time the certificates stored
 // before are still read, the file is the old one or the new one and whole, and the next start
 // (taking the settings lock) leaves no temporary file behind.
-#include "platform/settings/SettingsFiles.h"
 #include "platform/settings/SettingsLock.h"
+#include "platform/settings/SettingsPlaces.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
@@ -36,9 +36,8 @@ void putFile(const QString& path, const std::string& bytes, mode_t mode) {
 }
 
 bool holds(const QString& besideProgram, const char* key) {
-    char buffer[511];
-    win32::GetSettingsStringA("Clear", key, nullptr, buffer, sizeof buffer, besideProgram);
-    return std::string(buffer) == "Clear";
+    return settings::ReadSettingsValues("Clear", {key}, settings::SettingsPlacesFor(besideProgram))
+               .front() == "Clear";
 }
 
 QStringList entries(const QString& folder) {
@@ -140,8 +139,8 @@ TEST_P(SettingsKill, EveryKillLeavesTheOldOrTheNewFileWhole) {
         const qsizetype leftBehind = entries(QFileInfo(written).absolutePath()).size();
         killedDuringAWrite += leftBehind > 1 ? 1 : 0;
         // The next start.
-        ASSERT_EQ(win32::LockSettings(beside).state, win32::SettingsLockState::Held);
-        win32::UnlockSettings();
+        ASSERT_EQ(settings::LockSettings(beside).state, settings::SettingsLockState::Held);
+        settings::UnlockSettings();
         ASSERT_EQ(entries(program), QStringList{"zivo.ini"});
         ASSERT_EQ(entries(config + "/zivo"),
                   programFolderWritable ? QStringList{} : QStringList{"zivo.ini"});

@@ -2,7 +2,7 @@
 // per-user file in the user's configuration folder. Each case runs in a child process that is
 // an unprivileged user, so that folder and file permissions restrict it as they restrict a
 // player of an installed copy.
-#include "platform/settings/SettingsFiles.h"
+#include "platform/settings/SettingsPlaces.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
@@ -29,10 +29,9 @@
 namespace {
 
 using namespace testing_support;
-using win32::GetSettingsStringA;
-using win32::ProfileWriteError;
-using win32::SettingsWrite;
-using win32::WriteSettingsString;
+using settings::SettingsWrite;
+using settings::SettingsWriteError;
+using settings::WriteSettingsValue;
 
 void putFile(const QString& path, const std::string& bytes, mode_t mode) {
     PutFile(path, bytes);
@@ -45,9 +44,8 @@ QStringList entries(const QString& folder) {
 }
 
 bool holds(const QString& besideProgram, const char* key) {
-    char buffer[511];
-    GetSettingsStringA("Clear", key, nullptr, buffer, sizeof buffer, besideProgram);
-    return std::string(buffer) == "Clear";
+    return settings::ReadSettingsValues("Clear", {key}, settings::SettingsPlacesFor(besideProgram))
+               .front() == "Clear";
 }
 
 // A program folder, a configuration folder and a home folder under one temporary folder that
@@ -155,10 +153,10 @@ TEST_P(SettingsLocationCases, StoresWhereItCanAndCountsBothFiles) {
         else
             setenv("XDG_CONFIG_HOME", QFile::encodeName(config()).constData(), 1);
 
-        const SettingsWrite write = WriteSettingsString("Clear", "Level2", "Clear", beside());
+        const SettingsWrite write = WriteSettingsValue("Clear", "Level2", "Clear", beside());
         bool unreadableReported = false;
         for (const SettingsWrite::Refusal& refusal : write.refusals)
-            unreadableReported |= refusal.error == ProfileWriteError::FileNotReadable;
+            unreadableReported |= refusal.error == SettingsWriteError::FileNotReadable;
         // What the next start reads.
         return (write.stored ? Stored : 0) |
                (holds(beside(), "Level1") == level1Before ? Level1AsBefore : 0) |
@@ -256,11 +254,11 @@ TEST_F(SettingsLocation, FullDiskKeepsTheOldFileAndTriesThePerUserFile) {
         ~RestoreConfigHome() { qputenv("XDG_CONFIG_HOME", value); }
     } restore{configHome};
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config()));
-    const SettingsWrite toPerUser = WriteSettingsString("Clear", "Level2", "Clear", beside());
+    const SettingsWrite toPerUser = WriteSettingsValue("Clear", "Level2", "Clear", beside());
     EXPECT_TRUE(toPerUser.stored);
     EXPECT_EQ(toPerUser.file, perUser());
     ASSERT_EQ(toPerUser.refusals.size(), 1u);
-    EXPECT_EQ(toPerUser.refusals[0].error, ProfileWriteError::CannotReplaceFile);
+    EXPECT_EQ(toPerUser.refusals[0].error, SettingsWriteError::CannotReplaceFile);
     EXPECT_EQ(FileBytes(beside()), before);
     EXPECT_EQ(entries(program()), (QStringList{"filler", "zivo.ini"}));
     EXPECT_TRUE(holds(beside(), "Level1"));
@@ -268,7 +266,7 @@ TEST_F(SettingsLocation, FullDiskKeepsTheOldFileAndTriesThePerUserFile) {
 
     // The per-user folder on the full disk too.
     qputenv("XDG_CONFIG_HOME", mountPoint + "/config");
-    const SettingsWrite nowhere = WriteSettingsString("Clear", "Level3", "Clear", beside());
+    const SettingsWrite nowhere = WriteSettingsValue("Clear", "Level3", "Clear", beside());
     EXPECT_FALSE(nowhere.stored);
     ASSERT_EQ(nowhere.refusals.size(), 2u);
     EXPECT_FALSE(nowhere.refusals[0].reason.isEmpty());

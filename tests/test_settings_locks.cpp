@@ -19,7 +19,7 @@
 
 namespace {
 
-using win32::SettingsLockState;
+using settings::SettingsLockState;
 
 // A child that takes the lock of the program's settings and waits; its id once it holds it.
 pid_t childHoldingTheLock(const QString& besideProgram) {
@@ -30,7 +30,7 @@ pid_t childHoldingTheLock(const QString& besideProgram) {
     const pid_t child = fork();
     if (child == 0) {
         const char answer =
-            win32::LockSettings(besideProgram).state == SettingsLockState::Held ? 'y' : 'n';
+            settings::LockSettings(besideProgram).state == SettingsLockState::Held ? 'y' : 'n';
         (void)!write(ready[1], &answer, 1);
         for (;;)
             pause();
@@ -68,7 +68,7 @@ protected:
         QDir().mkpath(base_.filePath("program"));
     }
     ~SettingsLocks() override {
-        win32::UnlockSettings();
+        settings::UnlockSettings();
         qputenv("XDG_CONFIG_HOME", configHome_);
     }
     QString beside() const { return base_.filePath("program/zivo.ini"); }
@@ -83,8 +83,8 @@ TEST_F(SettingsLocks, OnlyALockWhoseOwnerMayLiveIsHonoured) {
         for (;;)
             pause();
     }
-    const QString here = win32::ThisMachine();
-    const QString boot = win32::ThisBoot();
+    const QString here = settings::ThisMachine();
+    const QString boot = settings::ThisBoot();
     struct Row {
         const char* name;
         QByteArray contents;
@@ -95,23 +95,23 @@ TEST_F(SettingsLocks, OnlyALockWhoseOwnerMayLiveIsHonoured) {
     const Row rows[] = {
         {"empty", "", SettingsLockState::Held, 0, {}},
         {"unparsable", "not a lock\x01\xFF", SettingsLockState::Held, 0, {}},
-        {"no number", win32::LockFileContents(0, here, boot), SettingsLockState::Held, 0, {}},
+        {"no number", settings::LockFileContents(0, here, boot), SettingsLockState::Held, 0, {}},
         {"dead owner here",
-         win32::LockFileContents(goneProcess(), here, boot),
+         settings::LockFileContents(goneProcess(), here, boot),
          SettingsLockState::Held,
          0,
          {}},
         // Process 1 lives, but not the one of another boot that had that number.
         {"another boot",
-         win32::LockFileContents(1, here, "another-boot"),
+         settings::LockFileContents(1, here, "another-boot"),
          SettingsLockState::Held,
          0,
          {}},
         {"another machine",
-         win32::LockFileContents(goneProcess(), "elsewhere.example", "another-boot"),
+         settings::LockFileContents(goneProcess(), "elsewhere.example", "another-boot"),
          SettingsLockState::HeldByAnotherGame, 0, "elsewhere.example"},
         {"live owner",
-         win32::LockFileContents(liveGame, here, boot),
+         settings::LockFileContents(liveGame, here, boot),
          SettingsLockState::HeldByAnotherGame,
          liveGame,
          {}},
@@ -120,13 +120,13 @@ TEST_F(SettingsLocks, OnlyALockWhoseOwnerMayLiveIsHonoured) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         testing_support::PutFile(lockFile, row.contents.toStdString());
-        const win32::SettingsLock lock = win32::LockSettings(beside());
+        const settings::SettingsLock lock = settings::LockSettings(beside());
         EXPECT_EQ(lock.state, row.state);
         EXPECT_EQ(lock.lockFile, lockFile);
         if (row.state == SettingsLockState::Held) {
             EXPECT_EQ(testing_support::FileBytes(lockFile),
-                      win32::LockFileContents(getpid(), here, boot).toStdString());
-            win32::UnlockSettings();
+                      settings::LockFileContents(getpid(), here, boot).toStdString());
+            settings::UnlockSettings();
             EXPECT_FALSE(QFile::exists(lockFile)) << "the lock was not given back";
         } else {
             if (row.owner != 0) {
@@ -149,17 +149,17 @@ TEST_F(SettingsLocks, GamesShareALockExactlyWhenTheyWriteOneFile) {
     const pid_t firstGame = childHoldingTheLock(beside());
     ASSERT_GT(firstGame, 0);
 
-    EXPECT_EQ(win32::LockSettings(otherCopy).state, SettingsLockState::Held);
-    win32::UnlockSettings();
+    EXPECT_EQ(settings::LockSettings(otherCopy).state, SettingsLockState::Held);
+    settings::UnlockSettings();
 
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(base_.filePath("config-of-another-user")));
-    const win32::SettingsLock second = win32::LockSettings(beside());
+    const settings::SettingsLock second = settings::LockSettings(beside());
     EXPECT_EQ(second.state, SettingsLockState::HeldByAnotherGame);
     EXPECT_EQ(second.otherProcess, qint64(firstGame));
     endChild(firstGame);
 
     // Killed, it could not give the lock back; the next game takes it over.
-    EXPECT_EQ(win32::LockSettings(beside()).state, SettingsLockState::Held);
+    EXPECT_EQ(settings::LockSettings(beside()).state, SettingsLockState::Held);
 }
 
 } // namespace

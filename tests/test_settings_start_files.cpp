@@ -5,7 +5,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
 
-#include "platform/settings/SettingsFiles.h"
+#include "platform/settings/SettingsPlaces.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,10 +25,10 @@
 
 namespace {
 
+using settings::SettingsWriteError;
 using testing_support::ChildEnd;
 using testing_support::FileBytes;
 using testing_support::runInChild;
-using win32::ProfileWriteError;
 
 // The address sanitizer reserves terabytes of address space for its shadow and keeps freed
 // blocks for a while: under it the limit cannot be set, and the bound is looser.
@@ -89,7 +89,7 @@ struct StartCase {
     mode_t besideMode;
     const char* read; // the three certificates read at the start: '1' earned, '0' not
     Goes level2Goes;  // where the certificate of 中 goes
-    ProfileWriteError besideRefusal; // why the file beside the program did not take it
+    SettingsWriteError besideRefusal; // why the file beside the program did not take it
 };
 
 void PrintTo(const StartCase& row, std::ostream* out) {
@@ -127,7 +127,7 @@ TEST_P(StartFiles, ReadsEveryCertificateOnceAndStoresTheNewOneWhereItStays) {
     }
     const QFileInfo besideBefore(beside());
     const std::string perUserBefore = FileBytes(perUser());
-    const win32::SettingsPlaces places{beside(), perUser(), true};
+    const settings::SettingsPlaces places{beside(), perUser(), true};
 
     // The child says what it read, where the certificate went and how much memory it took.
     int answer[2];
@@ -139,9 +139,9 @@ TEST_P(StartFiles, ReadsEveryCertificateOnceAndStoresTheNewOneWhereItStays) {
         if (limitAddressSpace && setrlimit(RLIMIT_AS, &space) != 0)
             return testing_support::childSituationNotReached;
         const std::vector<std::string> values =
-            win32::ReadSettingsStrings("Clear", {"Level1", "Level2", "Level3"}, places);
-        const win32::SettingsWrite write =
-            win32::WriteSettingsString("Clear", "Level2", "Clear", places);
+            settings::ReadSettingsValues("Clear", {"Level1", "Level2", "Level3"}, places);
+        const settings::SettingsWrite write =
+            settings::WriteSettingsValue("Clear", "Level2", "Clear", places);
         std::string report;
         for (const std::string& value : values)
             report += value.empty() ? '0' : '1';
@@ -173,7 +173,7 @@ TEST_P(StartFiles, ReadsEveryCertificateOnceAndStoresTheNewOneWhereItStays) {
 
     const QFileInfo besideAfter(beside());
     if (besideTakesIt) {
-        EXPECT_EQ(win32::ReadSettingsStrings("Clear", {"Level2"}, {beside(), {}, true}).front(),
+        EXPECT_EQ(settings::ReadSettingsValues("Clear", {"Level2"}, {beside(), {}, true}).front(),
                   "Clear");
         EXPECT_EQ(FileBytes(perUser()), perUserBefore);
     } else {
@@ -183,7 +183,7 @@ TEST_P(StartFiles, ReadsEveryCertificateOnceAndStoresTheNewOneWhereItStays) {
         struct stat after = {};
         ASSERT_EQ(::stat(QFile::encodeName(beside()).constData(), &after), 0);
         EXPECT_LT(std::uint64_t(after.st_blocks) * 512, 200 * mebibyte) << "the holes were filled";
-        EXPECT_EQ(win32::ReadSettingsStrings("Clear", {"Level2"}, {perUser(), {}, true}).front(),
+        EXPECT_EQ(settings::ReadSettingsValues("Clear", {"Level2"}, {perUser(), {}, true}).front(),
                   "Clear");
     }
     EXPECT_EQ(QDir(program()).entryList(QDir::Files | QDir::Hidden | QDir::System),
@@ -196,33 +196,33 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StartCase{"QuotedBlankBesideLetsThePerUserFileCount",
                               [](const QString& f) { appendTo(f, "[Clear]\r\nLevel2=\" \"\r\n"); },
                               "[Clear]\r\nLevel2=Clear\r\n", 0644, "010", Goes::Beside,
-                              ProfileWriteError::None},
+                              SettingsWriteError::None},
                     StartCase{"SparseTwoGibibytes",
                               [](const QString& f) { appendTo(f, "", 2 * gibibyte); }, "", 0644,
-                              "000", Goes::PerUser, ProfileWriteError::FileNotReadable},
+                              "000", Goes::PerUser, SettingsWriteError::FileNotReadable},
                     StartCase{"TwoGibibytesOfZerosAfterAValue",
                               [](const QString& f) { appendTo(f, earnedLevel1, 2 * gibibyte); }, "",
-                              0644, "100", Goes::PerUser, ProfileWriteError::FileNotReadable},
+                              0644, "100", Goes::PerUser, SettingsWriteError::FileNotReadable},
                     StartCase{"OneLineOfAHundredMegabytes",
                               [](const QString& f) {
                                   appendTo(f, earnedLevel1 + ";" +
                                                   std::string(100 * mebibyte, 'x') +
                                                   "\r\n[Clear]\r\nLevel3=Clear\r\n");
                               },
-                              "", 0644, "100", Goes::PerUser, ProfileWriteError::FileNotReadable},
+                              "", 0644, "100", Goes::PerUser, SettingsWriteError::FileNotReadable},
                     StartCase{"AHundredMegabytesWithTheCertificatesLast",
                               [](const QString& f) {
                                   appendTo(f, otherSettings(100) +
                                                   "[Clear]\r\nLevel1=Clear\r\nLevel3=Clear\r\n");
                               },
-                              "", 0644, "101", Goes::Beside, ProfileWriteError::None},
+                              "", 0644, "101", Goes::Beside, SettingsWriteError::None},
                     StartCase{"Utf16WithoutAByteOrderMark",
                               [](const QString& f) { appendTo(f, utf16WithoutMark(earnedLevel1)); },
                               "[Clear]\r\nLevel3=Clear\r\n", 0644, "001", Goes::PerUser,
-                              ProfileWriteError::FileNotReadable},
+                              SettingsWriteError::FileNotReadable},
                     StartCase{"ReadOnlyFileInAWritableFolder",
                               [](const QString& f) { appendTo(f, earnedLevel1); }, "", 0444, "100",
-                              Goes::PerUser, ProfileWriteError::FileReadOnly}),
+                              Goes::PerUser, SettingsWriteError::FileReadOnly}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "tests/support/TestFiles.h"
 
 #include "platform/settings/FileSystemCalls.h"
-#include "platform/settings/SettingsFiles.h"
+#include "platform/settings/SettingsPlaces.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +38,7 @@ protected:
         QDir().mkpath(base_.filePath("config"));
     }
     QString path(const char* name) const { return base_.filePath(name); }
-    win32::SettingsPlaces places(bool writeBeside = true) const {
+    settings::SettingsPlaces places(bool writeBeside = true) const {
         return {path("program/zivo.ini"), path("config/zivo/zivo.ini"), writeBeside};
     }
 
@@ -50,7 +50,7 @@ protected:
 // Two games store different certificates in one file at the same moment, round after round.
 TEST_F(SettingsWrites, TwoGamesFinishingAtOnceBothKeepTheirCertificate) {
     const QString file = path("program/zivo.ini");
-    const win32::SettingsPlaces shared = places();
+    const settings::SettingsPlaces shared = places();
     constexpr int rounds = 200;
     int lost = 0;
     for (int round = 0; round < rounds && lost == 0; ++round) {
@@ -66,7 +66,7 @@ TEST_F(SettingsWrites, TwoGamesFinishingAtOnceBothKeepTheirCertificate) {
                 char go = 0;
                 (void)!read(start[0], &go, 1);
                 const char* key = game == 0 ? "Level1" : "Level3";
-                _exit(win32::WriteSettingsString("Clear", key, "Clear", shared).stored ? 0 : 1);
+                _exit(settings::WriteSettingsValue("Clear", key, "Clear", shared).stored ? 0 : 1);
             }
         }
         close(start[0]);
@@ -77,7 +77,7 @@ TEST_F(SettingsWrites, TwoGamesFinishingAtOnceBothKeepTheirCertificate) {
             ASSERT_TRUE(end.exited && end.code == 0) << "round " << round;
         }
         const std::vector<std::string> values =
-            win32::ReadSettingsStrings("Clear", {"Level1", "Level3"}, {file, {}, true});
+            settings::ReadSettingsValues("Clear", {"Level1", "Level3"}, {file, {}, true});
         lost += (values[0].empty() ? 1 : 0) + (values[1].empty() ? 1 : 0);
         ASSERT_FALSE(QFileInfo::exists(path("config/zivo/zivo.ini"))) << "round " << round;
     }
@@ -88,15 +88,15 @@ TEST_F(SettingsWrites, TwoGamesFinishingAtOnceBothKeepTheirCertificate) {
 #endif
 
 // Passes every call on to the system and notes it, with the file or folder it concerns.
-class CallRecorder : public win32::FileSystemCalls {
+class CallRecorder : public settings::FileSystemCalls {
 public:
-    CallRecorder() : before_(win32::SetFileSystemCalls(this)) {}
-    ~CallRecorder() override { win32::SetFileSystemCalls(before_); }
+    CallRecorder() : before_(settings::SetFileSystemCalls(this)) {}
+    ~CallRecorder() override { settings::SetFileSystemCalls(before_); }
 
     bool write(QFile& file, std::string_view bytes, QString& reason) override {
         note("write", file.fileName());
         if (failWritesWith_ != 0) {
-            reason = win32::SystemReason(failWritesWith_);
+            reason = settings::SystemReason(failWritesWith_);
             return false;
         }
         return FileSystemCalls::write(file, bytes, reason);
@@ -131,7 +131,7 @@ private:
             calls.append(entry);
     }
 
-    win32::FileSystemCalls* before_;
+    settings::FileSystemCalls* before_;
 };
 
 TEST_F(SettingsWrites, TheNewFileIsOnTheDiskBeforeItsNameAndItsNameBeforeSuccess) {
@@ -139,8 +139,8 @@ TEST_F(SettingsWrites, TheNewFileIsOnTheDiskBeforeItsNameAndItsNameBeforeSuccess
     // the same folder again.
     const QString folder = path("config/zivo");
     CallRecorder recorder;
-    ASSERT_TRUE(win32::WriteSettingsString("Clear", "Level1", "Clear", places(false)).stored);
-    ASSERT_TRUE(win32::WriteSettingsString("Clear", "Level2", "Clear", places(false)).stored);
+    ASSERT_TRUE(settings::WriteSettingsValue("Clear", "Level1", "Clear", places(false)).stored);
+    ASSERT_TRUE(settings::WriteSettingsValue("Clear", "Level2", "Clear", places(false)).stored);
     const QString temporary = folder + "/zivo.ini.*.tmp";
     EXPECT_EQ(recorder.calls.join("\n").toStdString(),
               (QStringList{"make folder " + folder, "flush folder " + path("config"),
@@ -160,8 +160,9 @@ TEST_F(SettingsWrites, AFailedWriteIsToldInTheSystemsWordsAndChangesNothing) {
     PutFile(file, "[Clear]\r\nLevel1=Clear\r\n");
     CallRecorder recorder;
     recorder.failWritesWith_ = ENOSPC;
-    const win32::ProfileWrite write = win32::WriteProfileString("Clear", "Level2", "Clear", file);
-    EXPECT_EQ(write.error, win32::ProfileWriteError::CannotReplaceFile);
+    const settings::SettingsFileWrite write =
+        settings::WriteSettingsFile("Clear", "Level2", "Clear", file);
+    EXPECT_EQ(write.error, settings::SettingsWriteError::CannotReplaceFile);
     EXPECT_EQ(write.reason, QStringLiteral("No space left on device"));
     EXPECT_EQ(FileBytes(file), "[Clear]\r\nLevel1=Clear\r\n");
     EXPECT_EQ(QDir(path("program")).entryList(QDir::Files | QDir::Hidden), QStringList{"zivo.ini"});
@@ -179,9 +180,9 @@ TEST_F(SettingsWrites, TheReasonOfARealFailureIsTheErrnoOfTheCall) {
         std::signal(SIGXFSZ, SIG_IGN);
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return testing_support::childSituationNotReached;
-        const win32::ProfileWrite write =
-            win32::WriteProfileString("Clear", "Level2", "Clear", file);
-        return write.reason == win32::SystemReason(EFBIG) ? 0 : 1;
+        const settings::SettingsFileWrite write =
+            settings::WriteSettingsFile("Clear", "Level2", "Clear", file);
+        return write.reason == settings::SystemReason(EFBIG) ? 0 : 1;
     });
     ASSERT_TRUE(end.exited);
     EXPECT_EQ(end.code, 0) << "not told as \"File too large\"";
@@ -194,12 +195,12 @@ TEST(InstalledCopy, IsRecognisedThroughLinksToItsFolder) {
     QTemporaryDir base;
     QDir().mkpath(base.filePath("usr/games"));
     QFile::link(base.filePath("usr/games"), base.filePath("games"));
-    EXPECT_TRUE(win32::IsSameFolder(base.filePath("games"), base.filePath("usr/games")));
+    EXPECT_TRUE(settings::IsSameFolder(base.filePath("games"), base.filePath("usr/games")));
     EXPECT_TRUE(
-        win32::IsSameFolder(base.filePath("usr/games/"), base.filePath("usr/../usr/games")));
-    EXPECT_FALSE(win32::IsSameFolder(base.filePath("usr"), base.filePath("usr/games")));
-    EXPECT_FALSE(win32::IsSameFolder(base.filePath("usr/games"), QString()));
-    EXPECT_FALSE(win32::IsSameFolder(base.filePath("missing"), base.filePath("missing")));
+        settings::IsSameFolder(base.filePath("usr/games/"), base.filePath("usr/../usr/games")));
+    EXPECT_FALSE(settings::IsSameFolder(base.filePath("usr"), base.filePath("usr/games")));
+    EXPECT_FALSE(settings::IsSameFolder(base.filePath("usr/games"), QString()));
+    EXPECT_FALSE(settings::IsSameFolder(base.filePath("missing"), base.filePath("missing")));
 }
 
 } // namespace

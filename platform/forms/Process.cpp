@@ -2,7 +2,6 @@
 
 #include "platform/forms/KeyboardFocus.h"
 
-#include "platform/settings/SettingsLock.h"
 #include "platform/forms/Product.h"
 
 #include <QCoreApplication>
@@ -13,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace forms {
 namespace {
@@ -29,6 +29,11 @@ QString& pathOverride() {
 
 std::function<void(int)>& endHandler() {
     static std::function<void(int)> instance;
+    return instance;
+}
+
+std::vector<std::function<void()>>& workAtEnd() {
+    static std::vector<std::function<void()>> instance;
     return instance;
 }
 
@@ -82,11 +87,14 @@ void MsgBox(const QString& text) {
 void End(int status) {
     if (endHandler())
         endHandler()(status);
-    // The lock would be taken over as stale by the next game, but a lock left behind by every
-    // game that ended well is clutter the player finds in the settings folder.
-    win32::UnlockSettings();
+    for (const std::function<void()>& work : workAtEnd())
+        work();
     std::fflush(nullptr);
     std::_Exit(status);
+}
+
+void AtEnd(std::function<void()> work) {
+    workAtEnd().push_back(std::move(work));
 }
 
 void SetMessageBoxHandler(std::function<void(const QString&)> handler) {

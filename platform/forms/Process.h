@@ -18,9 +18,11 @@ void SetPath(const QString& folder);
 
 // A message box with the application's title, the text, no icon and an OK button.
 void MsgBox(const QString& text);
-// Ends the process at once with the status given; nothing else runs but giving back the
-// settings lock.
+// Ends the process at once with the status given; nothing else runs but what AtEnd was given.
 [[noreturn]] void End(int status = 0);
+// Has End run work before the process exits, in the order given: for what the process holds
+// outside itself, which the next start should not find left behind.
+void AtEnd(std::function<void()> work);
 
 // Seams for tests: a message box replacement and an end replacement (which must not return).
 void SetMessageBoxHandler(std::function<void(const QString&)> handler);

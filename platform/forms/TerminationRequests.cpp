@@ -2,8 +2,6 @@
 
 #include "platform/forms/Process.h"
 
-#include "platform/settings/ReadInterruption.h"
-
 #include <QCoreApplication>
 
 #if defined(Q_OS_UNIX)
@@ -30,13 +28,14 @@ void passOn(int signal) {
     errno = kept;
 }
 
-void endOnRequest() {
+} // namespace
+
+void EndIfTerminationRequested() {
+    // The socket does not block: without a request the read finds nothing.
     unsigned char number = 0;
     if (read(requestSockets[1], &number, 1) == 1)
         End(128 + number);
 }
-
-} // namespace
 
 void EndOnTerminationRequests() {
     if (requestSockets[0] >= 0 ||
@@ -44,7 +43,8 @@ void EndOnTerminationRequests() {
         return;
     auto* notifier =
         new QSocketNotifier(requestSockets[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { endOnRequest(); });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [] { EndIfTerminationRequested(); });
     struct sigaction action = {};
     action.sa_handler = passOn;
     sigemptyset(&action.sa_mask);
@@ -55,14 +55,12 @@ void EndOnTerminationRequests() {
         if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
             sigaction(signal, &action, nullptr);
     }
-    // Between the blocks of a long read of a file, where the event loop does not run, a request
-    // that came meanwhile is acted on as well (the socket does not block).
-    win32::SetReadInterruptionCheck(endOnRequest);
 }
 
 #else
 
 void EndOnTerminationRequests() {}
+void EndIfTerminationRequested() {}
 
 #endif
 

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-namespace win32 {
+namespace settings {
 namespace {
 
 constexpr int randomDigits = 8;
@@ -113,4 +113,4 @@ void RemoveLeftoverTemporaries(const QString& path) {
         QFile::remove(writeLock.filePath());
 }
 
-} // namespace win32
+} // namespace settings

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string_view>
 
-namespace win32 {
+namespace settings {
 
 struct FileReplacement {
     bool replaced = false;
@@ -39,4 +39,4 @@ bool IsTemporaryNameOf(const QString& name, const QString& fileName);
 // can run.
 void RemoveLeftoverTemporaries(const QString& path);
 
-} // namespace win32
+} // namespace settings

@@ -16,7 +16,7 @@
 #include <io.h>
 #endif
 
-namespace win32 {
+namespace settings {
 namespace {
 
 FileSystemCalls*& installedCalls() {
@@ -157,4 +157,4 @@ bool MakeFolders(const QString& folder, QString& reason) {
     return calls.flushFolder(parent, reason);
 }
 
-} // namespace win32
+} // namespace settings

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-namespace win32 {
+namespace settings {
 
 class FileSystemCalls {
 public:
@@ -40,4 +40,4 @@ bool MakeFolders(const QString& folder, QString& reason);
 // The words of the system for an errno value.
 QString SystemReason(int error);
 
-} // namespace win32
+} // namespace settings

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace win32 {
+namespace settings {
 namespace {
 
 std::atomic<ReadInterruptionCheck> installedCheck{nullptr};
@@ -18,4 +18,4 @@ void CheckReadInterruption() {
         check();
 }
 
-} // namespace win32
+} // namespace settings

@@ -3,11 +3,11 @@
 // waiting until it is done. The reader calls CheckReadInterruption between its blocks; the
 // program installs a check that ends it there when it was asked to end.
 
-namespace win32 {
+namespace settings {
 
 using ReadInterruptionCheck = void (*)();
 
 void SetReadInterruptionCheck(ReadInterruptionCheck check);
 void CheckReadInterruption();
 
-} // namespace win32
+} // namespace settings

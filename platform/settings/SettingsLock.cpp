@@ -2,7 +2,7 @@
 
 #include "platform/settings/FileReplacement.h"
 #include "platform/settings/FileSystemCalls.h"
-#include "platform/settings/SettingsFiles.h"
+#include "platform/settings/SettingsPlaces.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,7 +20,7 @@
 #include <unistd.h>
 #endif
 
-namespace win32 {
+namespace settings {
 namespace {
 
 struct HeldLock {
@@ -235,4 +235,4 @@ void UnlockSettings() {
     held.reset();
 }
 
-} // namespace win32
+} // namespace settings

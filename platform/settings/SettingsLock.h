@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace win32 {
+namespace settings {
 
 enum class SettingsLockState {
     Held,              // this process holds it
@@ -41,4 +41,4 @@ QByteArray LockFileContents(qint64 process, const QString& machine, const QStrin
 QString ThisMachine();
 QString ThisBoot();
 
-} // namespace win32
+} // namespace settings

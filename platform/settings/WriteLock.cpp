@@ -13,9 +13,12 @@
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
 #include <windows.h>
+
+#include <chrono>
+#include <thread>
 #endif
 
-namespace win32 {
+namespace settings {
 
 #if defined(Q_OS_UNIX)
 
@@ -74,7 +77,7 @@ WriteLock::WriteLock(const QString& settingsFile)
         }
         if (GetLastError() != ERROR_SHARING_VIOLATION)
             break;
-        Sleep(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     reason_ = QStringLiteral("the lock file %1 cannot be taken").arg(path_);
 }
@@ -91,4 +94,4 @@ WriteLock::~WriteLock() = default;
 
 #endif
 
-} // namespace win32
+} // namespace settings

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace win32 {
+namespace settings {
 
 class WriteLock {
 public:
@@ -30,4 +30,4 @@ private:
 #endif
 };
 
-} // namespace win32
+} // namespace settings

@@ -4,7 +4,6 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/DeviceContext.h"
 #include "platform/win32/HandleTable.h"
-#include "platform/settings/PrivateProfile.h"
 #include "platform/win32/Regions.h"
 #include "platform/win32/Rounding.h"
 #include "platform/win32/SystemMetrics.h"

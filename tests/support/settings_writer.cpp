@@ -4,7 +4,7 @@
 //
 // It writes "Count" = 1, 2, 3, ... through the game's settings calls, and writes one byte to
 // its standard output once the first write is done.
-#include "platform/settings/SettingsFiles.h"
+#include "platform/settings/SettingsPlaces.h"
 
 #include <cstdlib>
 #include <string>
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         return 77;
     const QString beside = QString::fromLocal8Bit(argv[1]);
     for (unsigned count = 1;; ++count) {
-        win32::WriteSettingsString("Clear", "Count", std::to_string(count).c_str(), beside);
+        settings::WriteSettingsValue("Clear", "Count", std::to_string(count).c_str(), beside);
         if (count == 1) {
             (void)!write(STDOUT_FILENO, "w", 1);
             close(STDOUT_FILENO);

@@ -1,19 +1,20 @@
 #pragma once
-// Where the program's settings live. The file beside the program (its folder and base name)
-// may sit in a folder that its user cannot write, as an installed copy does; the per-user file
-// of the same name in the user's configuration folder ("~/.config/zivo/") takes what the file
-// beside the program cannot. A value counts when either file holds it. A copy that runs from
-// the folder the program is installed to never writes beside itself, whoever runs it: what one
-// user stores there every user would see, and removing the package would leave it behind.
+// Where the program's settings live, and the game's reads and writes, which go through both
+// places. The file beside the program (its folder and base name) may sit in a folder that its
+// user cannot write, as an installed copy does; the per-user file of the same name in the user's
+// configuration folder ("~/.config/zivo/") takes what the file beside the program cannot. A
+// value counts when either file holds it. A copy that runs from the folder the program is
+// installed to never writes beside itself, whoever runs it: what one user stores there every
+// user would see, and removing the package would leave it behind.
 
-#include "platform/settings/PrivateProfile.h"
+#include "platform/settings/SettingsFile.h"
 
 #include <QString>
 
 #include <string>
 #include <vector>
 
-namespace win32 {
+namespace settings {
 
 struct SettingsPlaces {
     QString besideProgram;
@@ -36,20 +37,16 @@ QString PerUserSettingsFile(const QString& besideProgram);
 QString SettingsFileToWrite(const SettingsPlaces& places);
 
 // The values of keys in section, each file read once: a value counts from the file beside the
-// program when it holds more than blanks, otherwise from the per-user file; empty when neither
-// holds one.
-std::vector<std::string> ReadSettingsStrings(const char* section,
-                                             const std::vector<const char*>& keys,
-                                             const SettingsPlaces& places);
-
-// GetPrivateProfileStringA over both files, as ReadSettingsStrings takes a value.
-DWORD GetSettingsStringA(const char* section, const char* key, const char* defaultValue,
-                         char* buffer, DWORD bufferSize, const QString& besideProgram);
+// program when it holds more than blanks (text::holdsValue), otherwise from the per-user file;
+// empty when neither holds one.
+std::vector<std::string> ReadSettingsValues(const char* section,
+                                            const std::vector<const char*>& keys,
+                                            const SettingsPlaces& places);
 
 struct SettingsWrite {
     struct Refusal {
         QString file;
-        ProfileWriteError error = ProfileWriteError::None;
+        SettingsWriteError error = SettingsWriteError::None;
         QString reason;
     };
 
@@ -62,9 +59,9 @@ struct SettingsWrite {
 // Stores the value beside the program when that file may be written and can be replaced there,
 // otherwise in the per-user file, creating its folder. A file that is there but cannot be read
 // or was made read-only is never replaced; it is one of the refusals.
-SettingsWrite WriteSettingsString(const char* section, const char* key, const char* value,
-                                  const SettingsPlaces& places);
-SettingsWrite WriteSettingsString(const char* section, const char* key, const char* value,
-                                  const QString& besideProgram);
+SettingsWrite WriteSettingsValue(const char* section, const char* key, const char* value,
+                                 const SettingsPlaces& places);
+SettingsWrite WriteSettingsValue(const char* section, const char* key, const char* value,
+                                 const QString& besideProgram);
 
-} // namespace win32
+} // namespace settings

@@ -1,8 +1,8 @@
-#include "platform/settings/PrivateProfile.h"
+#include "platform/settings/SettingsFile.h"
 
 #include "platform/settings/FileReplacement.h"
-#include "platform/settings/ProfileFile.h"
-#include "platform/settings/ProfileText.h"
+#include "platform/settings/SettingsFileScan.h"
+#include "platform/settings/SettingsText.h"
 #include "platform/settings/WriteLock.h"
 
 #include <QFile>
@@ -11,17 +11,16 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace win32 {
+namespace settings {
 namespace {
 
-using Encoding = ProfileFileEncoding;
+using Encoding = SettingsFileEncoding;
 
 Encoding encodingOf(const QByteArray& start) {
     if (start.startsWith("\xFF\xFE"))
@@ -52,28 +51,8 @@ QByteArray utf16FromBytes(const std::string& text, Encoding encoding) {
            body;
 }
 
-DWORD copyToBuffer(std::string_view text, char* buffer, DWORD bufferSize) {
-    if (buffer == nullptr || bufferSize == 0)
-        return 0;
-    const std::size_t length = std::min<std::size_t>(text.size(), bufferSize - 1);
-    if (length > 0)
-        std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
-    return DWORD(length);
-}
-
-std::optional<std::string> findValueInFile(const QString& path, const char* section,
-                                           const char* key) {
-    profile::ValueSearch search(section, key);
-    const ProfileFileScan scan = ScanProfileFile(
-        path, [&search](const ScannedLine& line) { return search.addLine(line.content); });
-    if (scan.state != ProfileFileState::Read)
-        return std::nullopt;
-    return search.result();
-}
-
 struct EditableFile {
-    ProfileWriteError error = ProfileWriteError::None;
+    SettingsWriteError error = SettingsWriteError::None;
     QString reason;
     QString path; // where the new file goes: the file itself, or the target of a link to it
     bool exists = false;
@@ -81,7 +60,7 @@ struct EditableFile {
     std::unique_ptr<QFile> file; // open for reading, when it exists
 };
 
-EditableFile refused(ProfileWriteError error, const QString& reason) {
+EditableFile refused(SettingsWriteError error, const QString& reason) {
     EditableFile file;
     file.error = error;
     file.reason = reason;
@@ -89,7 +68,7 @@ EditableFile refused(ProfileWriteError error, const QString& reason) {
 }
 
 EditableFile unreadable(const QString& reason) {
-    return refused(ProfileWriteError::FileNotReadable, reason);
+    return refused(SettingsWriteError::FileNotReadable, reason);
 }
 
 // The file as it is to be changed, open but not read yet.
@@ -113,7 +92,7 @@ EditableFile openForEditing(const QString& path) {
     // Someone made the file read-only: it is not replaced, although its folder would allow it.
     // (The owner's bit counts for everyone, the administrator too.)
     if (!info.permission(QFile::WriteOwner))
-        return refused(ProfileWriteError::FileReadOnly, QStringLiteral("read-only file"));
+        return refused(SettingsWriteError::FileReadOnly, QStringLiteral("read-only file"));
     file.file = std::make_unique<QFile>(file.path);
     if (!file.file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return unreadable(file.file->errorString());
@@ -152,22 +131,22 @@ QByteArray encoded(const EditableFile& file, const std::string& text) {
     return utf16FromBytes(text, file.encoding);
 }
 
-ProfileWrite replaced(const FileReplacement& replacement) {
+SettingsFileWrite replaced(const FileReplacement& replacement) {
     if (!replacement.replaced)
-        return {ProfileWriteError::CannotReplaceFile, replacement.reason};
+        return {SettingsWriteError::CannotReplaceFile, replacement.reason};
     return {};
 }
 
 // Removing a key or a section: the game never does it, so the text is taken whole.
-ProfileWrite removeFromFile(EditableFile& file, const char* section, const char* key) {
+SettingsFileWrite removeFromFile(EditableFile& file, const char* section, const char* key) {
     QString reason;
-    const std::optional<std::string> text = loadText(file, reason);
-    if (!text)
-        return {ProfileWriteError::FileNotReadable, reason};
-    const std::string changed = key == nullptr ? profile::withoutSection(*text, section)
-                                               : profile::withoutKey(*text, section, key);
+    const std::optional<std::string> contents = loadText(file, reason);
+    if (!contents)
+        return {SettingsWriteError::FileNotReadable, reason};
+    const std::string changed = key == nullptr ? text::withoutSection(*contents, section)
+                                               : text::withoutKey(*contents, section, key);
     // Nothing to change: no rewrite, and no new file.
-    if (changed == *text)
+    if (changed == *contents)
         return {};
     return replaced(ReplaceFileContents(file.path, encoded(file, changed)));
 }
@@ -175,7 +154,7 @@ ProfileWrite removeFromFile(EditableFile& file, const char* section, const char*
 // Whether the value of key in section of the file at path reads back as value.
 bool readsBack(const QString& path, const char* section, const char* key, const char* value,
                QString& reason) {
-    if (findValueInFile(path, section, key) == std::optional<std::string>(value))
+    if (ReadSettingsFile(section, {key}, path).values.front() == std::optional<std::string>(value))
         return true;
     reason = QStringLiteral("the entry would not read back from this file");
     return false;
@@ -209,32 +188,32 @@ bool copyPart(QFile& file, std::uint64_t begin, std::optional<std::uint64_t> end
 
 // Stores a value in a file of 8-bit text without holding the file: one reading finds where the
 // change goes, and the new file is the old one copied around it.
-ProfileWrite storeInFile(EditableFile& file, const char* section, const char* key,
-                         const char* value) {
+SettingsFileWrite storeInFile(EditableFile& file, const char* section, const char* key,
+                              const char* value) {
     if (!file.exists)
         return replaced(ReplaceFileContents(
-            file.path, encoded(file, profile::withValue({}, section, key, value))));
-    profile::EditPlanner planner(section, key);
-    const ProfileFileScan scan = ScanProfileFile(
+            file.path, encoded(file, text::withValue({}, section, key, value))));
+    text::EditPlanner planner(section, key);
+    const SettingsFileScan scan = ScanSettingsFile(
         *file.file,
         [&planner](const ScannedLine& line) {
             planner.addLine(line);
             return true;
         },
         LongLines::Stop);
-    if (scan.state != ProfileFileState::Read)
-        return {ProfileWriteError::FileNotReadable, scan.reason};
+    if (scan.state != SettingsFileState::Read)
+        return {SettingsWriteError::FileNotReadable, scan.reason};
     // A line longer than any setting is no setting: most likely the zeros that a crash left at
     // the end of a file. The file is kept as it is for whoever wants to look at it, rather than
     // copied whole for every change.
     if (scan.longLine)
-        return {ProfileWriteError::FileNotReadable,
+        return {SettingsWriteError::FileNotReadable,
                 QStringLiteral("a line longer than %1 bytes").arg(LineContentLimit)};
     // A value that already reads back as given stays as it is written, blanks, quotes and all:
     // the file is not touched.
     if (planner.currentValue() == std::optional<std::string>(value))
         return {};
-    const profile::TextEdit edit = planner.editFor(value, scan.size);
+    const text::TextEdit edit = planner.editFor(value, scan.size);
     QFile& original = *file.file;
     const auto write = [&](const std::function<bool(std::string_view)>& put, QString& reason) {
         return copyPart(original, 0, edit.begin, put, reason) && put(edit.insert) &&
@@ -249,49 +228,35 @@ ProfileWrite storeInFile(EditableFile& file, const char* section, const char* ke
 
 } // namespace
 
-ProfileRead ReadProfileStrings(const char* section, const std::vector<const char*>& keys,
-                               const QString& fileName) {
+SettingsFileRead ReadSettingsFile(const char* section, const std::vector<const char*>& keys,
+                                  const QString& fileName) {
     const std::vector<std::string_view> names(keys.begin(), keys.end());
-    profile::ValuesSearch search(section, names);
-    const ProfileFileScan scan = ScanProfileFile(
+    text::ValuesSearch search(section, names);
+    const SettingsFileScan scan = ScanSettingsFile(
         fileName, [&search](const ScannedLine& line) { return search.addLine(line.content); });
-    ProfileRead read;
+    SettingsFileRead read;
     read.state = scan.state;
     read.reason = scan.reason;
     read.values.resize(keys.size());
-    if (scan.state == ProfileFileState::Read) {
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            read.values[i] = search.results()[i].value_or(std::string());
-    }
+    if (scan.state == SettingsFileState::Read)
+        read.values = search.results();
     return read;
 }
 
-DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
-                               char* buffer, DWORD bufferSize, const char* fileName) {
-    if (section == nullptr || key == nullptr)
-        return copyToBuffer({}, buffer, bufferSize);
-    std::optional<std::string> value;
-    if (fileName != nullptr)
-        value = findValueInFile(QFile::decodeName(fileName), section, key);
-    if (value)
-        return copyToBuffer(*value, buffer, bufferSize);
-    return copyToBuffer(defaultValue != nullptr ? defaultValue : "", buffer, bufferSize);
-}
-
-ProfileWrite WriteProfileString(const char* section, const char* key, const char* value,
-                                const QString& fileName) {
+SettingsFileWrite WriteSettingsFile(const char* section, const char* key, const char* value,
+                                    const QString& fileName) {
     if (section == nullptr || fileName.isEmpty())
-        return {ProfileWriteError::InvalidArguments, {}};
-    if (key != nullptr && value != nullptr && !profile::canStore(section, key, value))
-        return {ProfileWriteError::InvalidArguments, {}};
+        return {SettingsWriteError::InvalidArguments, {}};
+    if (key != nullptr && value != nullptr && !text::canStore(section, key, value))
+        return {SettingsWriteError::InvalidArguments, {}};
     // Held while the file is read again, changed and replaced, so that a writer in another
     // process cannot slip its own change in between and have it lost.
     const QString linkTarget = QFileInfo(fileName).canonicalFilePath();
     const WriteLock lock(linkTarget.isEmpty() ? fileName : linkTarget);
     if (!lock.held())
-        return {ProfileWriteError::CannotReplaceFile, lock.reason()};
+        return {SettingsWriteError::CannotReplaceFile, lock.reason()};
     EditableFile file = openForEditing(fileName);
-    if (file.error != ProfileWriteError::None)
+    if (file.error != SettingsWriteError::None)
         return {file.error, file.reason};
     if (key == nullptr || value == nullptr)
         return removeFromFile(file, section, key);
@@ -299,23 +264,16 @@ ProfileWrite WriteProfileString(const char* section, const char* key, const char
         return storeInFile(file, section, key, value);
 
     QString reason;
-    const std::optional<std::string> text = loadText(file, reason);
-    if (!text)
-        return {ProfileWriteError::FileNotReadable, reason};
-    if (profile::findValue(*text, section, key) == std::string(value))
+    const std::optional<std::string> contents = loadText(file, reason);
+    if (!contents)
+        return {SettingsWriteError::FileNotReadable, reason};
+    if (text::findValue(*contents, section, key) == std::string(value))
         return {};
-    const std::string changed = profile::withValue(*text, section, key, value);
-    if (profile::findValue(changed, section, key) != std::string(value))
-        return {ProfileWriteError::FileNotReadable,
+    const std::string changed = text::withValue(*contents, section, key, value);
+    if (text::findValue(changed, section, key) != std::string(value))
+        return {SettingsWriteError::FileNotReadable,
                 QStringLiteral("the entry would not read back from this file")};
     return replaced(ReplaceFileContents(file.path, encoded(file, changed)));
 }
 
-BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                const char* fileName) {
-    if (fileName == nullptr)
-        return 0;
-    return WriteProfileString(section, key, value, QFile::decodeName(fileName)).stored() ? 1 : 0;
-}
-
-} // namespace win32
+} // namespace settings

@@ -1,6 +1,6 @@
-#include "platform/settings/ProfileText.h"
+#include "platform/settings/SettingsText.h"
 
-namespace win32::profile {
+namespace settings::text {
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -154,6 +154,13 @@ bool canStore(std::string_view section, std::string_view key, std::string_view v
     if (key.find('=') != std::string_view::npos)
         return false;
     return key.empty() || (key.front() != '[' && key.front() != ';');
+}
+
+bool holdsValue(std::string_view value) {
+    for (const char c : value)
+        if (!isBlank(c))
+            return true;
+    return false;
 }
 
 ValuesSearch::ValuesSearch(std::string_view section, std::vector<std::string_view> keys)
@@ -312,4 +319,4 @@ std::string withoutSection(std::string_view text, std::string_view section) {
     return result;
 }
 
-} // namespace win32::profile
+} // namespace settings::text

@@ -1,4 +1,4 @@
-#include "platform/settings/ProfileFile.h"
+#include "platform/settings/SettingsFileScan.h"
 
 #include "platform/settings/ReadInterruption.h"
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-namespace win32 {
+namespace settings {
 namespace {
 
 constexpr qint64 blockSize = 1024 * 1024;
@@ -19,12 +19,12 @@ std::size_t find(const char* data, std::size_t from, std::size_t size, char want
     return found != nullptr ? std::size_t(static_cast<const char*>(found) - data) : size;
 }
 
-ProfileFileEncoding encodingOf(const QByteArray& start) {
+SettingsFileEncoding encodingOf(const QByteArray& start) {
     if (start.startsWith("\xFF\xFE"))
-        return ProfileFileEncoding::Utf16LittleEndian;
+        return SettingsFileEncoding::Utf16LittleEndian;
     if (start.startsWith("\xFE\xFF"))
-        return ProfileFileEncoding::Utf16BigEndian;
-    return ProfileFileEncoding::Bytes;
+        return SettingsFileEncoding::Utf16BigEndian;
+    return SettingsFileEncoding::Bytes;
 }
 
 // Text of 8-bit characters never has a NUL in every other byte of its first two characters;
@@ -37,8 +37,8 @@ bool looksLikeUtf16(const QByteArray& start) {
            (zero(0) && !zero(1) && zero(2) && !zero(3));
 }
 
-ProfileFileScan unreadable(const QString& reason) {
-    return {ProfileFileState::Unreadable, reason, ProfileFileEncoding::Bytes, 0};
+SettingsFileScan unreadable(const QString& reason) {
+    return {SettingsFileState::Unreadable, reason, SettingsFileEncoding::Bytes, 0};
 }
 
 } // namespace
@@ -139,7 +139,7 @@ void LineSplitter::finish() {
     }
 }
 
-ProfileFileScan ScanProfileFile(const QString& path, const LineSink& sink) {
+SettingsFileScan ScanSettingsFile(const QString& path, const LineSink& sink) {
     const QFileInfo info(path);
     if (!info.exists())
         return {};
@@ -149,10 +149,10 @@ ProfileFileScan ScanProfileFile(const QString& path, const LineSink& sink) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return unreadable(file.errorString());
-    return ScanProfileFile(file, sink);
+    return ScanSettingsFile(file, sink);
 }
 
-ProfileFileScan ScanProfileFile(QFile& file, const LineSink& sink, LongLines longLines) {
+SettingsFileScan ScanSettingsFile(QFile& file, const LineSink& sink, LongLines longLines) {
     if (!file.seek(0))
         return unreadable(file.errorString());
     const std::unique_ptr<char[]> block(new char[std::size_t(blockSize)]);
@@ -161,17 +161,17 @@ ProfileFileScan ScanProfileFile(QFile& file, const LineSink& sink, LongLines lon
         return unreadable(file.errorString());
     const QByteArray start =
         QByteArray::fromRawData(block.get(), qsizetype(std::min<qint64>(count, 4)));
-    ProfileFileScan scan{ProfileFileState::Read, {}, encodingOf(start), 0};
-    if (scan.encoding == ProfileFileEncoding::Bytes && looksLikeUtf16(start))
+    SettingsFileScan scan{SettingsFileState::Read, {}, encodingOf(start), 0};
+    if (scan.encoding == SettingsFileEncoding::Bytes && looksLikeUtf16(start))
         return unreadable(QStringLiteral("UTF-16 text without a byte order mark"));
 
     LineSplitter splitter(sink);
     std::unique_ptr<QStringDecoder> decoder;
     qsizetype skip = 0;
-    if (scan.encoding != ProfileFileEncoding::Bytes) {
+    if (scan.encoding != SettingsFileEncoding::Bytes) {
         decoder = std::make_unique<QStringDecoder>(
-            scan.encoding == ProfileFileEncoding::Utf16BigEndian ? QStringConverter::Utf16BE
-                                                                 : QStringConverter::Utf16LE,
+            scan.encoding == SettingsFileEncoding::Utf16BigEndian ? QStringConverter::Utf16BE
+                                                                  : QStringConverter::Utf16LE,
             QStringConverter::Flag::ConvertInitialBom);
         skip = 2;
     }
@@ -203,4 +203,4 @@ ProfileFileScan ScanProfileFile(QFile& file, const LineSink& sink, LongLines lon
     return scan;
 }
 
-} // namespace win32
+} // namespace settings

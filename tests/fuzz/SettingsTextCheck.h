@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-namespace profile_fuzz {
+namespace settings_text_fuzz {
 
 // An empty text when every check held, else what went wrong.
 std::string CheckInput(const std::uint8_t* data, std::size_t size);
 
-} // namespace profile_fuzz
+} // namespace settings_text_fuzz

@@ -5,19 +5,19 @@
 // A file in UTF-16 with a byte order mark is turned into the system's 8-bit text on the way;
 // one that looks like UTF-16 without the mark cannot be read.
 
-#include "platform/settings/ProfileText.h"
+#include "platform/settings/SettingsText.h"
 
 #include <QFile>
 #include <QString>
 
 #include <functional>
 
-namespace win32 {
+namespace settings {
 
 constexpr std::size_t LineContentLimit = 64 * 1024;
 
 // A line of the file; content is cut short as said above.
-struct ScannedLine : profile::TextLine {
+struct ScannedLine : text::TextLine {
     // Whether the line went on past LineContentLimit bytes before any NUL.
     bool cut = false;
 };
@@ -56,18 +56,18 @@ private:
     bool longLineSeen_ = false;
 };
 
-enum class ProfileFileState {
+enum class SettingsFileState {
     Missing,    // no file of that name (or a link to nothing)
     Read,       // read to the end, or as far as the sink wanted
     Unreadable, // there, but not a file that can be read; reason says why
 };
 
-enum class ProfileFileEncoding { Bytes, Utf16LittleEndian, Utf16BigEndian };
+enum class SettingsFileEncoding { Bytes, Utf16LittleEndian, Utf16BigEndian };
 
-struct ProfileFileScan {
-    ProfileFileState state = ProfileFileState::Missing;
+struct SettingsFileScan {
+    SettingsFileState state = SettingsFileState::Missing;
     QString reason;
-    ProfileFileEncoding encoding = ProfileFileEncoding::Bytes;
+    SettingsFileEncoding encoding = SettingsFileEncoding::Bytes;
     std::uint64_t size = 0; // of the text handed out, when read to the end
     bool longLine = false;  // the reading stopped at a line longer than any setting
 };
@@ -77,9 +77,9 @@ enum class LongLines { Read, Stop };
 // Opens the file (regular files only: a FIFO or a device could block or never end) and hands
 // its lines to sink; with LongLines::Stop the reading ends at the first line longer than
 // LineContentLimit bytes.
-ProfileFileScan ScanProfileFile(const QString& path, const LineSink& sink);
+SettingsFileScan ScanSettingsFile(const QString& path, const LineSink& sink);
 // The same on a file already open for reading, from its start.
-ProfileFileScan ScanProfileFile(QFile& file, const LineSink& sink,
-                                LongLines longLines = LongLines::Read);
+SettingsFileScan ScanSettingsFile(QFile& file, const LineSink& sink,
+                                  LongLines longLines = LongLines::Read);
 
-} // namespace win32
+} // namespace settings

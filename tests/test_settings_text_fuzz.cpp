@@ -2,7 +2,7 @@
 // matter to the format (brackets, equals signs, quotes, blanks, every kind of line break, NUL
 // bytes, a byte order mark) so that odd combinations come up often. Seeded, so a failure
 // repeats; the seed of the failing input is in the message.
-#include "tests/fuzz/ProfileTextCheck.h"
+#include "tests/fuzz/SettingsTextCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ std::string randomPart(std::minstd_rand& generator, int maximumPieces) {
     return part;
 }
 
-TEST(ProfileTextFuzz, StoredValuesReadBackAndNothingElseChanges) {
+TEST(SettingsTextFuzz, StoredValuesReadBackAndNothingElseChanges) {
     constexpr int inputs = 200000;
     for (int seed = 0; seed < inputs; ++seed) {
         std::minstd_rand generator{unsigned(seed) + 1};
@@ -42,7 +42,7 @@ TEST(ProfileTextFuzz, StoredValuesReadBackAndNothingElseChanges) {
             input.push_back('\x01');
             input += randomPart(generator, maximumPieces);
         }
-        const std::string failure = profile_fuzz::CheckInput(
+        const std::string failure = settings_text_fuzz::CheckInput(
             reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
         ASSERT_TRUE(failure.empty()) << "seed " << seed << ": " << failure;
     }

@@ -28,12 +28,17 @@
 #include <string_view>
 #include <vector>
 
-namespace win32::profile {
+namespace settings::text {
 
 // Whether section, key and value can be written so that they read back as one entry: no
 // line breaks or NUL bytes anywhere, no ']' in the section name, and a key that holds no '='
 // and does not begin like a section or a comment line. Blanks around the names do not count.
 bool canStore(std::string_view section, std::string_view key, std::string_view value);
+
+// Whether a value, as a reader gets it, is set: it holds more than blanks. "Level1=" and
+// "Level1=\" \"" are entries that nobody filled in. This is the one rule of whether a value
+// counts: reading both settings files chooses between them by it, and the engine answers by it.
+bool holdsValue(std::string_view value);
 
 // Looks for the values of some keys of one section while the lines of a text are handed to it
 // one by one, so that a file can be searched once, without holding it whole.
@@ -137,4 +142,4 @@ std::string withoutKey(std::string_view text, std::string_view section, std::str
 // The text without every section of that name, from its header to the next section's header.
 std::string withoutSection(std::string_view text, std::string_view section);
 
-} // namespace win32::profile
+} // namespace settings::text

@@ -1,29 +1,22 @@
-#include "platform/settings/SettingsFiles.h"
+#include "platform/settings/SettingsPlaces.h"
 
 #include "platform/settings/FileSystemCalls.h"
+#include "platform/settings/SettingsText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <algorithm>
-#include <cstring>
-
 #if !defined(ZIVO_INSTALL_FULL_BINDIR)
 #define ZIVO_INSTALL_FULL_BINDIR ""
 #endif
 
-namespace win32 {
+namespace settings {
 namespace {
 
 // The folder is named after the program, in lower case whatever the application's title.
 const QString perUserFolderName = QStringLiteral("zivo");
-
-// Whether a value is more than blanks.
-bool usable(const std::string& value) {
-    return value.find_first_not_of(" \t") != std::string::npos;
-}
 
 } // namespace
 
@@ -67,9 +60,9 @@ QString SettingsFileToWrite(const SettingsPlaces& places) {
     return places.perUser;
 }
 
-std::vector<std::string> ReadSettingsStrings(const char* section,
-                                             const std::vector<const char*>& keys,
-                                             const SettingsPlaces& places) {
+std::vector<std::string> ReadSettingsValues(const char* section,
+                                            const std::vector<const char*>& keys,
+                                            const SettingsPlaces& places) {
     std::vector<std::string> values(keys.size());
     std::vector<std::size_t> missing(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -80,11 +73,11 @@ std::vector<std::string> ReadSettingsStrings(const char* section,
         std::vector<const char*> wanted;
         for (const std::size_t i : missing)
             wanted.push_back(keys[i]);
-        const ProfileRead read = ReadProfileStrings(section, wanted, file);
+        const SettingsFileRead read = ReadSettingsFile(section, wanted, file);
         std::vector<std::size_t> stillMissing;
         for (std::size_t j = 0; j < missing.size(); ++j) {
-            if (usable(read.values[j]))
-                values[missing[j]] = read.values[j];
+            if (read.values[j] && text::holdsValue(*read.values[j]))
+                values[missing[j]] = *read.values[j];
             else
                 stillMissing.push_back(missing[j]);
         }
@@ -93,50 +86,37 @@ std::vector<std::string> ReadSettingsStrings(const char* section,
     return values;
 }
 
-DWORD GetSettingsStringA(const char* section, const char* key, const char* defaultValue,
-                         char* buffer, DWORD bufferSize, const QString& besideProgram) {
-    if (buffer == nullptr || bufferSize == 0)
-        return 0;
-    std::string value;
-    if (section != nullptr && key != nullptr)
-        value = ReadSettingsStrings(section, {key}, SettingsPlacesFor(besideProgram)).front();
-    if (value.empty() && defaultValue != nullptr)
-        value = defaultValue;
-    const std::size_t length = std::min<std::size_t>(value.size(), bufferSize - 1);
-    std::memcpy(buffer, value.data(), length);
-    buffer[length] = '\0';
-    return DWORD(length);
-}
-
-SettingsWrite WriteSettingsString(const char* section, const char* key, const char* value,
-                                  const SettingsPlaces& places) {
+SettingsWrite WriteSettingsValue(const char* section, const char* key, const char* value,
+                                 const SettingsPlaces& places) {
     SettingsWrite result;
     if (places.writeBeside) {
-        const ProfileWrite beside = WriteProfileString(section, key, value, places.besideProgram);
+        const SettingsFileWrite beside =
+            WriteSettingsFile(section, key, value, places.besideProgram);
         if (beside.stored()) {
             result.stored = true;
             result.file = places.besideProgram;
             return result;
         }
         result.refusals.push_back({places.besideProgram, beside.error, beside.reason});
-        if (beside.error == ProfileWriteError::InvalidArguments)
+        if (beside.error == SettingsWriteError::InvalidArguments)
             return result;
     }
 
     const QString& perUser = places.perUser;
     if (perUser.isEmpty()) {
         result.refusals.push_back(
-            {QStringLiteral("~/.config/") + perUserFolderName, ProfileWriteError::CannotReplaceFile,
+            {QStringLiteral("~/.config/") + perUserFolderName,
+             SettingsWriteError::CannotReplaceFile,
              QStringLiteral("no configuration folder is known for this user")});
         return result;
     }
     QString reason;
     if (!MakeFolders(QFileInfo(perUser).absolutePath(), reason)) {
-        result.refusals.push_back({perUser, ProfileWriteError::CannotReplaceFile,
+        result.refusals.push_back({perUser, SettingsWriteError::CannotReplaceFile,
                                    QStringLiteral("its folder cannot be created: ") + reason});
         return result;
     }
-    const ProfileWrite own = WriteProfileString(section, key, value, perUser);
+    const SettingsFileWrite own = WriteSettingsFile(section, key, value, perUser);
     if (own.stored()) {
         result.stored = true;
         result.file = perUser;
@@ -146,9 +126,9 @@ SettingsWrite WriteSettingsString(const char* section, const char* key, const ch
     return result;
 }
 
-SettingsWrite WriteSettingsString(const char* section, const char* key, const char* value,
-                                  const QString& besideProgram) {
-    return WriteSettingsString(section, key, value, SettingsPlacesFor(besideProgram));
+SettingsWrite WriteSettingsValue(const char* section, const char* key, const char* value,
+                                 const QString& besideProgram) {
+    return WriteSettingsValue(section, key, value, SettingsPlacesFor(besideProgram));
 }
 
-} // namespace win32
+} // namespace settings

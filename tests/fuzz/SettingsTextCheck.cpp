@@ -1,15 +1,15 @@
-#include "tests/fuzz/ProfileTextCheck.h"
+#include "tests/fuzz/SettingsTextCheck.h"
 
-#include "platform/settings/ProfileText.h"
+#include "platform/settings/SettingsText.h"
 
 #include <array>
 #include <optional>
 #include <string_view>
 
-namespace profile_fuzz {
+namespace settings_text_fuzz {
 namespace {
 
-using win32::profile::findValue;
+using settings::text::findValue;
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -54,7 +54,7 @@ std::string shownValue(const std::optional<std::string>& value) {
 // The search that reads files: lines handed over one by one, split at every CR and LF.
 std::optional<std::string> findLineByLine(std::string_view text, std::string_view section,
                                           std::string_view key) {
-    win32::profile::ValueSearch search(section, key);
+    settings::text::ValueSearch search(section, key);
     std::size_t start = 0;
     for (;;) {
         const std::size_t lineBreak = text.find_first_of("\r\n", start);
@@ -108,8 +108,8 @@ std::string CheckInput(const std::uint8_t* data, std::size_t size) {
         return sameName(probe.section, section) && sameName(probe.key, key);
     };
 
-    if (win32::profile::canStore(section, key, value)) {
-        const std::string stored = win32::profile::withValue(text, section, key, value);
+    if (settings::text::canStore(section, key, value)) {
+        const std::string stored = settings::text::withValue(text, section, key, value);
         const std::optional<std::string> readBack = findValue(stored, section, key);
         if (readBack != std::string(value))
             return "the stored value reads back as " + shownValue(readBack) + where + " -> \"" +
@@ -121,7 +121,7 @@ std::string CheckInput(const std::uint8_t* data, std::size_t size) {
         }
     }
 
-    const std::string removed = win32::profile::withoutKey(text, section, key);
+    const std::string removed = settings::text::withoutKey(text, section, key);
     if (findValue(removed, section, key))
         return "a removed key still reads" + where;
     for (const Probe& probe : entries) {
@@ -131,4 +131,4 @@ std::string CheckInput(const std::uint8_t* data, std::size_t size) {
     return {};
 }
 
-} // namespace profile_fuzz
+} // namespace settings_text_fuzz

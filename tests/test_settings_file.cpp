@@ -1,7 +1,8 @@
-// The settings-file calls, through their public entry points on real files in a temporary
-// folder: what a read finds in hand-edited files, what a write leaves behind, and how both
-// behave on files that are broken, unreadable or not writable, or when the writing process dies.
-#include "platform/settings/PrivateProfile.h"
+// One settings file read and written, through the calls of SettingsFile.h on real files in a
+// temporary folder: what a read finds in hand-edited files, what a write leaves behind, and how
+// both behave on files that are broken, unreadable or not writable, or when the writing process
+// dies.
+#include "platform/settings/SettingsFile.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
@@ -28,30 +29,24 @@
 
 namespace {
 
-using win32::DWORD;
-using win32::GetPrivateProfileStringA;
-using win32::WritePrivateProfileStringA;
+using settings::ReadSettingsFile;
+using settings::WriteSettingsFile;
 
 // A literal with NUL bytes in it, all of it.
 template <std::size_t N> std::string bytes(const char (&literal)[N]) {
     return std::string(literal, N - 1);
 }
 
-// Reads like the game does (a buffer of 512 bytes, 511 of them offered) and checks that the
-// call kept to its part of the buffer and returned the length of what it copied.
-std::string readValue(const QByteArray& path, const char* section, const char* key,
-                      const char* defaultValue = nullptr, DWORD bufferSize = 511) {
-    std::vector<char> buffer(std::size_t(bufferSize) + 16, '#');
-    const DWORD length = GetPrivateProfileStringA(section, key, defaultValue, buffer.data(),
-                                                  bufferSize, path.constData());
-    EXPECT_LT(length, bufferSize);
-    EXPECT_EQ(buffer[length], '\0');
-    EXPECT_EQ(std::string(buffer.data() + bufferSize, 16), std::string(16, '#'))
-        << "wrote past the buffer size";
-    return std::string(buffer.data(), length);
+// The value of one key; nothing when the file, the section or the key is missing.
+std::optional<std::string> readValue(const QString& path, const char* section, const char* key) {
+    return ReadSettingsFile(section, {key}, path).values.front();
 }
 
-class ProfileTest : public testing::Test {
+bool stored(const char* section, const char* key, const char* value, const QString& path) {
+    return WriteSettingsFile(section, key, value, path).stored();
+}
+
+class SettingsFileTest : public testing::Test {
 protected:
     QString filePath() const { return folder.filePath("zivo.ini"); }
     QByteArray fileName() const { return QFile::encodeName(filePath()); }
@@ -66,27 +61,26 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Reads
 
+const std::nullopt_t missing = std::nullopt;
+
 struct ReadCase {
     const char* name;
     std::string content;
     const char* section;
     const char* key;
-    const char* defaultValue;
-    std::string expected;
-    DWORD bufferSize = 511;
+    std::optional<std::string> expected;
 };
 
 void PrintTo(const ReadCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class ProfileRead : public ProfileTest, public testing::WithParamInterface<ReadCase> {};
+class SettingsFileReads : public SettingsFileTest, public testing::WithParamInterface<ReadCase> {};
 
-TEST_P(ProfileRead, FindsTheValueAHumanEditorWouldExpect) {
+TEST_P(SettingsFileReads, FindsTheValueAHumanEditorWouldExpect) {
     const ReadCase& row = GetParam();
     testing_support::PutFile(filePath(), row.content);
-    EXPECT_EQ(readValue(fileName(), row.section, row.key, row.defaultValue, row.bufferSize),
-              row.expected);
+    EXPECT_EQ(readValue(filePath(), row.section, row.key), row.expected);
 }
 
 const std::string longValue = [] {
@@ -97,101 +91,84 @@ const std::string longValue = [] {
 }();
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileRead,
+    Cases, SettingsFileReads,
     testing::Values(
-        ReadCase{"CrLf", "[Clear]\r\nLevel1=One\r\nLevel2=Two\r\n", "Clear", "Level2", "d", "Two"},
-        ReadCase{"Lf", "[Clear]\nLevel1=One\nLevel2=Two\n", "Clear", "Level2", "d", "Two"},
-        ReadCase{"CrOnly", "[Clear]\rLevel1=One\rLevel2=Two\r", "Clear", "Level1", "d", "One"},
-        ReadCase{"MixedLineEnds", "[A]\r\nx=1\n[Clear]\rLevel1=Mixed\r\n", "Clear", "Level1", "d",
+        ReadCase{"CrLf", "[Clear]\r\nLevel1=One\r\nLevel2=Two\r\n", "Clear", "Level2", "Two"},
+        ReadCase{"Lf", "[Clear]\nLevel1=One\nLevel2=Two\n", "Clear", "Level2", "Two"},
+        ReadCase{"CrOnly", "[Clear]\rLevel1=One\rLevel2=Two\r", "Clear", "Level1", "One"},
+        ReadCase{"MixedLineEnds", "[A]\r\nx=1\n[Clear]\rLevel1=Mixed\r\n", "Clear", "Level1",
                  "Mixed"},
-        ReadCase{"NoFinalLineBreak", "[Clear]\r\nLevel1=Last", "Clear", "Level1", "d", "Last"},
+        ReadCase{"NoFinalLineBreak", "[Clear]\r\nLevel1=Last", "Clear", "Level1", "Last"},
         ReadCase{"ByteOrderMarkBeforeSection", "\xEF\xBB\xBF[Clear]\r\nLevel1=Marked\r\n", "Clear",
-                 "Level1", "d", "Marked"},
-        ReadCase{"SectionNameIgnoresCase", "[cLEAR]\r\nLevel1=x\r\n", "Clear", "Level1", "d", "x"},
-        ReadCase{"KeyNameIgnoresCase", "[Clear]\r\nLEVEL1=x\r\n", "Clear", "level1", "d", "x"},
+                 "Level1", "Marked"},
+        ReadCase{"SectionNameIgnoresCase", "[cLEAR]\r\nLevel1=x\r\n", "Clear", "Level1", "x"},
+        ReadCase{"KeyNameIgnoresCase", "[Clear]\r\nLEVEL1=x\r\n", "Clear", "level1", "x"},
         ReadCase{"BlanksAroundSectionName", " \t[ \tClear\t ] \t\r\nLevel1=x\r\n", "Clear",
-                 "Level1", "d", "x"},
+                 "Level1", "x"},
         ReadCase{"BlanksAroundKeyAndValue", "[Clear]\r\n \tLevel1 \t= \tx y \t\r\n", "Clear",
-                 "Level1", "d", "x y"},
+                 "Level1", "x y"},
         ReadCase{"BlanksAroundRequestedNames", "[Clear]\r\nLevel1=x\r\n", " Clear\t", "\tLevel1 ",
-                 "d", "x"},
+                 "x"},
         ReadCase{"QuotesRemoved", "[Clear]\r\nLevel1 =  \"  quoted  \"  \r\n", "Clear", "Level1",
-                 "d", "  quoted  "},
-        ReadCase{"UnmatchedQuoteKept", "[Clear]\r\nLevel1=\"half\r\n", "Clear", "Level1", "d",
-                 "\"half"},
-        ReadCase{"LoneQuoteKept", "[Clear]\r\nLevel1=\"\r\n", "Clear", "Level1", "d", "\""},
-        ReadCase{"EqualsInsideValue", "[Clear]\r\nLevel1=a=b\r\n", "Clear", "Level1", "d", "a=b"},
+                 "  quoted  "},
+        ReadCase{"UnmatchedQuoteKept", "[Clear]\r\nLevel1=\"half\r\n", "Clear", "Level1", "\"half"},
+        ReadCase{"LoneQuoteKept", "[Clear]\r\nLevel1=\"\r\n", "Clear", "Level1", "\""},
+        ReadCase{"EqualsInsideValue", "[Clear]\r\nLevel1=a=b\r\n", "Clear", "Level1", "a=b"},
         ReadCase{"FirstKeyWins", "[Clear]\r\nLevel1=first\r\nlevel1=second\r\n", "Clear", "Level1",
-                 "d", "first"},
+                 "first"},
         ReadCase{"FirstSectionWins", "[Clear]\r\nA=1\r\n[CLEAR]\r\nLevel1=second\r\n", "Clear",
-                 "Level1", "d", "d"},
+                 "Level1", missing},
         ReadCase{"KeyOfAnotherSection", "[Other]\r\nLevel1=other\r\n[Clear]\r\nLevel2=x\r\n",
-                 "Clear", "Level1", "d", "d"},
-        ReadCase{"KeyBeforeAnySection", "Level1=top\r\n[Clear]\r\n", "Clear", "Level1", "d", "d"},
+                 "Clear", "Level1", missing},
+        ReadCase{"KeyBeforeAnySection", "Level1=top\r\n[Clear]\r\n", "Clear", "Level1", missing},
         ReadCase{"NamesAreNotPrefixes", "[Clear2]\r\nLevel1=x\r\n[Clear]\r\nLevel10=y\r\n", "Clear",
-                 "Level1", "d", "d"},
+                 "Level1", missing},
         ReadCase{"CommentLinesAreNotKeys",
                  "[Clear]\r\n;Level1=commented\r\n  ; Level1=too\r\nLevel1=real\r\n", "Clear",
-                 "Level1", "d", "real"},
+                 "Level1", "real"},
         ReadCase{"LinesWithoutEqualsAreNotKeys", "[Clear]\r\nLevel1\r\nLevel1 Clear\r\nLevel1=real",
-                 "Clear", "Level1", "d", "real"},
-        ReadCase{"SingleQuotesRemoved", "[Clear]\r\nLevel1='x y'\r\n", "Clear", "Level1", "d",
-                 "x y"},
-        ReadCase{"TwoSingleQuotesReadEmpty", "[Clear]\r\nLevel1=''\r\n", "Clear", "Level1", "d",
-                 ""},
-        ReadCase{"MixedQuotesKept", "[Clear]\r\nLevel1=\"x'\r\n", "Clear", "Level1", "d", "\"x'"},
+                 "Clear", "Level1", "real"},
+        ReadCase{"SingleQuotesRemoved", "[Clear]\r\nLevel1='x y'\r\n", "Clear", "Level1", "x y"},
+        ReadCase{"TwoSingleQuotesReadEmpty", "[Clear]\r\nLevel1=''\r\n", "Clear", "Level1", ""},
+        ReadCase{"MixedQuotesKept", "[Clear]\r\nLevel1=\"x'\r\n", "Clear", "Level1", "\"x'"},
         ReadCase{"HeaderWithoutClosingBracketIsNoSection", "[Other]\r\n[Clear\r\nLevel1=x\r\n",
-                 "Clear", "Level1", "d", "d"},
+                 "Clear", "Level1", missing},
         ReadCase{"KeysAfterABrokenHeaderStayInTheirSection", "[Clear]\r\n[Other\r\nLevel1=x\r\n",
-                 "Clear", "Level1", "d", "x"},
-        ReadCase{"NulEndsTheValue", bytes("[Clear]\r\nLevel1=Cl\0ear\r\n"), "Clear", "Level1", "d",
+                 "Clear", "Level1", "x"},
+        ReadCase{"NulEndsTheValue", bytes("[Clear]\r\nLevel1=Cl\0ear\r\n"), "Clear", "Level1",
                  "Cl"},
-        ReadCase{"NulEndsTheHeader", bytes("[Cl\0ear]\r\nLevel1=x\r\n"), "Clear", "Level1", "d",
-                 "d"},
+        ReadCase{"NulEndsTheHeader", bytes("[Cl\0ear]\r\nLevel1=x\r\n"), "Clear", "Level1",
+                 missing},
         ReadCase{"LinesAfterANulAreRead", bytes("[Clear]\r\nLevel2=\0\0\0\r\nLevel1=after\r\n"),
-                 "Clear", "Level1", "d", "after"},
-        ReadCase{"EmptyValueIsNotMissing", "[Clear]\r\nLevel1=\r\n", "Clear", "Level1", "d", ""},
-        ReadCase{"MissingSection", "[Other]\r\nLevel1=x\r\n", "Clear", "Level1", "d", "d"},
-        ReadCase{"MissingKey", "[Clear]\r\nLevel2=x\r\n", "Clear", "Level1", "d", "d"},
-        ReadCase{"EmptyFile", "", "Clear", "Level1", "d", "d"},
-        ReadCase{"NullDefaultReadsEmpty", "[Clear]\r\n", "Clear", "Level1", nullptr, ""},
+                 "Clear", "Level1", "after"},
+        ReadCase{"EmptyValueIsNotMissing", "[Clear]\r\nLevel1=\r\n", "Clear", "Level1", ""},
+        ReadCase{"MissingSection", "[Other]\r\nLevel1=x\r\n", "Clear", "Level1", missing},
+        ReadCase{"MissingKey", "[Clear]\r\nLevel2=x\r\n", "Clear", "Level1", missing},
+        ReadCase{"EmptyFile", "", "Clear", "Level1", missing},
         ReadCase{"BytesPassThrough", "[Clear]\r\nLevel1=\xE9\x82\xA3\xFF\x80\r\n", "Clear",
-                 "Level1", "d", "\xE9\x82\xA3\xFF\x80"},
-        ReadCase{"LongValueCutToBufferLessOne", "[Clear]\r\nLevel1=" + longValue + "\r\n", "Clear",
-                 "Level1", "d", longValue.substr(0, 510)},
-        ReadCase{"LongDefaultCutToBufferLessOne", "", "Clear", "Level1", longValue.c_str(),
-                 longValue.substr(0, 510)},
-        ReadCase{"BufferOfOneHoldsOnlyTheNul", "[Clear]\r\nLevel1=x\r\n", "Clear", "Level1", "d",
-                 "", 1}),
+                 "Level1", "\xE9\x82\xA3\xFF\x80"},
+        ReadCase{"LongValueReadWhole", "[Clear]\r\nLevel1=" + longValue + "\r\n", "Clear", "Level1",
+                 longValue}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ProfileTest, MissingFileOrFolderReadsTheDefault) {
-    EXPECT_EQ(readValue(fileName(), "Clear", "Level1", "d"), "d");
-    EXPECT_EQ(readValue(fileName(), "Clear", "Level1"), "");
-    EXPECT_EQ(
-        readValue(QFile::encodeName(folder.filePath("none/zivo.ini")), "Clear", "Level1", "d"),
-        "d");
+TEST_F(SettingsFileTest, MissingFileOrFolderReadsAsMissing) {
+    for (const QString& path : {filePath(), folder.filePath("none/zivo.ini"), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        const settings::SettingsFileRead read =
+            ReadSettingsFile("Clear", {"Level1", "Level2"}, path);
+        EXPECT_EQ(read.state, settings::SettingsFileState::Missing);
+        EXPECT_EQ(read.values, (std::vector<std::optional<std::string>>{missing, missing}));
+    }
 }
 
-TEST_F(ProfileTest, DirectoryInPlaceOfTheFileReadsTheDefaultAndRefusesWrites) {
+TEST_F(SettingsFileTest, DirectoryInPlaceOfTheFileReadsAsMissingAndRefusesWrites) {
     ASSERT_TRUE(QDir(folder.path()).mkdir("zivo.ini"));
-    EXPECT_EQ(readValue(fileName(), "Clear", "Level1", "d"), "d");
-    EXPECT_EQ(WritePrivateProfileStringA("Clear", "Level1", "Clear", fileName()), 0);
+    const settings::SettingsFileRead read = ReadSettingsFile("Clear", {"Level1"}, filePath());
+    EXPECT_EQ(read.state, settings::SettingsFileState::Unreadable);
+    EXPECT_EQ(read.values.front(), missing);
+    EXPECT_EQ(WriteSettingsFile("Clear", "Level1", "Clear", filePath()).error,
+              settings::SettingsWriteError::FileNotReadable);
     EXPECT_TRUE(QFileInfo(filePath()).isDir());
-}
-
-TEST_F(ProfileTest, UnusualArgumentsAreSafe) {
-    testing_support::PutFile(filePath(), "[Clear]\r\nLevel1=x\r\n");
-    char buffer[4] = {'#', '#', '#', '#'};
-    EXPECT_EQ(GetPrivateProfileStringA("Clear", "Level1", "d", buffer, 0, fileName()), 0u);
-    EXPECT_EQ(GetPrivateProfileStringA("Clear", "Level1", "d", nullptr, 4, fileName()), 0u);
-    EXPECT_EQ(std::string(buffer, 4), "####");
-    // Listing section or key names is not offered: an empty text comes back.
-    EXPECT_EQ(readValue(fileName(), nullptr, "Level1", "d"), "");
-    EXPECT_EQ(readValue(fileName(), "Clear", nullptr, "d"), "");
-    char value[8];
-    EXPECT_EQ(GetPrivateProfileStringA("Clear", "Level1", "d", value, sizeof value, nullptr), 1u);
-    EXPECT_EQ(std::string(value), "d");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,26 +187,29 @@ void PrintTo(const WriteCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class ProfileWrite : public ProfileTest, public testing::WithParamInterface<WriteCase> {};
+class SettingsFileWrites : public SettingsFileTest,
+                           public testing::WithParamInterface<WriteCase> {};
 
-TEST_P(ProfileWrite, ChangesOnlyWhatItStores) {
+TEST_P(SettingsFileWrites, ChangesOnlyWhatItStores) {
     const WriteCase& row = GetParam();
     if (row.before)
         testing_support::PutFile(filePath(), *row.before);
-    EXPECT_NE(WritePrivateProfileStringA(row.section, row.key, row.value, fileName()), 0);
+    EXPECT_TRUE(stored(row.section, row.key, row.value, filePath()));
     if (row.after) {
         EXPECT_EQ(testing_support::FileBytes(filePath()), *row.after);
     } else {
         EXPECT_FALSE(QFileInfo::exists(filePath()));
     }
     const char* key = row.key != nullptr ? row.key : "Level1";
-    const char* expected = row.key != nullptr && row.value != nullptr ? row.value : "missing";
-    EXPECT_EQ(readValue(fileName(), row.section, key, "missing"), expected);
+    const std::optional<std::string> expected = row.key != nullptr && row.value != nullptr
+                                                    ? std::optional<std::string>(row.value)
+                                                    : missing;
+    EXPECT_EQ(readValue(filePath(), row.section, key), expected);
     EXPECT_EQ(folderEntries(), row.after ? QStringList{"zivo.ini"} : QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileWrite,
+    Cases, SettingsFileWrites,
     testing::Values(
         WriteCase{"NewFileGetsCrLf", std::nullopt, "Clear", "Level1", "Clear",
                   "[Clear]\r\nLevel1=Clear\r\n"},
@@ -299,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ProfileTest, WriteThatCouldNotReadBackIsRefused) {
+TEST_F(SettingsFileTest, WriteThatCouldNotReadBackIsRefused) {
     const std::string before = "[Clear]\r\nLevel1=Clear\r\n";
     testing_support::PutFile(filePath(), before);
     struct Refused {
@@ -319,22 +299,23 @@ TEST_F(ProfileTest, WriteThatCouldNotReadBackIsRefused) {
          }) {
         SCOPED_TRACE(testing::Message() << (call.section ? call.section : "<null>") << " / "
                                         << call.key << " / " << call.value);
-        EXPECT_EQ(WritePrivateProfileStringA(call.section, call.key, call.value, fileName()), 0);
+        EXPECT_EQ(WriteSettingsFile(call.section, call.key, call.value, filePath()).error,
+                  settings::SettingsWriteError::InvalidArguments);
         EXPECT_EQ(testing_support::FileBytes(filePath()), before);
     }
-    EXPECT_EQ(WritePrivateProfileStringA("Clear", "Level2", "x", nullptr), 0);
-    EXPECT_EQ(WritePrivateProfileStringA("Clear", "Level2", "x", ""), 0);
+    EXPECT_EQ(WriteSettingsFile("Clear", "Level2", "x", QString()).error,
+              settings::SettingsWriteError::InvalidArguments);
 }
 
 #if defined(Q_OS_UNIX)
-TEST_F(ProfileTest, WriteReplacesTheFileInsteadOfRewritingIt) {
+TEST_F(SettingsFileTest, WriteReplacesTheFileInsteadOfRewritingIt) {
     testing_support::PutFile(filePath(), "[Clear]\r\nLevel1=Clear\r\n");
     ASSERT_TRUE(
         QFile::setPermissions(filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QFile oldFile(filePath());
     ASSERT_TRUE(oldFile.open(QIODevice::ReadOnly));
 
-    EXPECT_NE(WritePrivateProfileStringA("Clear", "Level2", "Clear", fileName()), 0);
+    EXPECT_TRUE(stored("Clear", "Level2", "Clear", filePath()));
 
     // The file that was open still holds the old bytes: the new ones went to another file
     // that took its name, so a reader never sees a half-written file.
@@ -350,7 +331,7 @@ TEST_F(ProfileTest, WriteReplacesTheFileInsteadOfRewritingIt) {
 #if defined(Q_OS_UNIX)
 // A value that is already there, however it is written, is not stored again: the file is not
 // replaced (same inode) and a value with blanks around it does not grow with every write.
-TEST_F(ProfileTest, StoringWhatIsAlreadyThereLeavesTheFileAlone) {
+TEST_F(SettingsFileTest, StoringWhatIsAlreadyThereLeavesTheFileAlone) {
     const auto inode = [this] {
         struct stat status {};
         return stat(fileName().constData(), &status) == 0 ? status.st_ino : ino_t(0);
@@ -358,15 +339,15 @@ TEST_F(ProfileTest, StoringWhatIsAlreadyThereLeavesTheFileAlone) {
     const std::string before = "[Clear]\r\n Level1 =  Clear \t\r\nLevel2=\"Clear\"\r\n";
     testing_support::PutFile(filePath(), before);
     const ino_t original = inode();
-    EXPECT_NE(WritePrivateProfileStringA("Clear", "Level1", "Clear", fileName()), 0);
-    EXPECT_NE(WritePrivateProfileStringA("Clear", "level2", "Clear", fileName()), 0);
+    EXPECT_TRUE(stored("Clear", "Level1", "Clear", filePath()));
+    EXPECT_TRUE(stored("Clear", "level2", "Clear", filePath()));
     EXPECT_EQ(inode(), original) << "the file was replaced";
     EXPECT_EQ(testing_support::FileBytes(filePath()), before);
 
     for (int round = 0; round < 3; ++round)
-        EXPECT_NE(WritePrivateProfileStringA("Clear", "Level3", "  spaced  ", fileName()), 0);
+        EXPECT_TRUE(stored("Clear", "Level3", "  spaced  ", filePath()));
     EXPECT_EQ(testing_support::FileBytes(filePath()), before + "Level3=\"  spaced  \"\r\n");
-    EXPECT_EQ(readValue(fileName(), "Clear", "Level3"), "  spaced  ");
+    EXPECT_EQ(readValue(filePath(), "Clear", "Level3"), "  spaced  ");
 }
 #endif
 
@@ -378,36 +359,37 @@ enum class WriteOutcome { Refused, Stored };
 struct UnusualCase {
     const char* name;
     std::string content;
-    std::string level1;               // what a read of Level1 gives ("d" is the default)
-    WriteOutcome write;               // of Level3=Clear
-    std::optional<std::string> after; // the whole file after a stored write, when it matters
+    std::optional<std::string> level1; // what a read of Level1 gives
+    WriteOutcome write;                // of Level3=Clear
+    std::optional<std::string> after;  // the whole file after a stored write, when it matters
 };
 
 void PrintTo(const UnusualCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class ProfileUnusualFile : public ProfileTest, public testing::WithParamInterface<UnusualCase> {};
+class SettingsFileUnusual : public SettingsFileTest,
+                            public testing::WithParamInterface<UnusualCase> {};
 
-TEST_P(ProfileUnusualFile, ReadsWhatItCanAndNeverLosesABit) {
+TEST_P(SettingsFileUnusual, ReadsWhatItCanAndNeverLosesABit) {
     const UnusualCase& row = GetParam();
     testing_support::PutFile(filePath(), row.content);
-    EXPECT_EQ(readValue(fileName(), "Clear", "Level1", "d"), row.level1);
+    EXPECT_EQ(readValue(filePath(), "Clear", "Level1"), row.level1);
 
-    const bool stored = WritePrivateProfileStringA("Clear", "Level3", "Clear", fileName()) != 0;
+    const bool wrote = stored("Clear", "Level3", "Clear", filePath());
     const std::string after = testing_support::FileBytes(filePath());
     if (row.write == WriteOutcome::Refused) {
-        EXPECT_FALSE(stored);
+        EXPECT_FALSE(wrote);
         EXPECT_TRUE(after == row.content) << "the file was changed";
     } else {
-        EXPECT_TRUE(stored);
+        EXPECT_TRUE(wrote);
         if (row.after) {
             EXPECT_TRUE(after == *row.after) << "unexpected bytes after the write";
         } else {
             EXPECT_TRUE(after.starts_with(row.content)) << "bytes of the file were lost";
         }
-        EXPECT_EQ(readValue(fileName(), "Clear", "Level3"), "Clear");
-        EXPECT_EQ(readValue(fileName(), "Clear", "Level1", "d"), row.level1);
+        EXPECT_EQ(readValue(filePath(), "Clear", "Level3"), "Clear");
+        EXPECT_EQ(readValue(filePath(), "Clear", "Level1"), row.level1);
     }
     EXPECT_EQ(folderEntries(), QStringList{"zivo.ini"});
 }
@@ -440,13 +422,13 @@ const std::string padding = [] {
 }();
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileUnusualFile,
+    Cases, SettingsFileUnusual,
     testing::Values(
         UnusualCase{"NulInsideAValue", bytes("[Clear]\r\nLevel1=Cl\0ear\r\n"), "Cl",
                     WriteOutcome::Stored, bytes("[Clear]\r\nLevel1=Cl\0ear\r\nLevel3=Clear\r\n")},
         UnusualCase{"ZeroFilledTailAfterACrash", "[Clear]\r\nLevel1=Clear\r\n" + zeros, "Clear",
                     WriteOutcome::Stored, "[Clear]\r\nLevel1=Clear\r\nLevel3=Clear\r\n" + zeros},
-        UnusualCase{"NulBeforeTheFirstSection", bytes("\0[Clear]\r\nLevel1=Clear\r\n"), "d",
+        UnusualCase{"NulBeforeTheFirstSection", bytes("\0[Clear]\r\nLevel1=Clear\r\n"), missing,
                     WriteOutcome::Stored, std::nullopt},
         UnusualCase{"Utf16LittleEndian", utf16("[Clear]\r\nLevel1=Clear\r\n"), "Clear",
                     WriteOutcome::Stored, utf16("[Clear]\r\nLevel1=Clear\r\nLevel3=Clear\r\n")},
@@ -460,21 +442,21 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteOutcome::Refused, std::nullopt},
         UnusualCase{"LargerThanAMebibyte", "[Clear]\r\nLevel1=Clear\r\n;" + padding, "Clear",
                     WriteOutcome::Stored, "[Clear]\r\nLevel1=Clear\r\nLevel3=Clear\r\n;" + padding},
-        UnusualCase{"RandomBytes", randomBytes(64 * 1024, 1, 0), "d", WriteOutcome::Stored,
+        UnusualCase{"RandomBytes", randomBytes(64 * 1024, 1, 0), missing, WriteOutcome::Stored,
                     std::nullopt},
-        UnusualCase{"RandomBytesWithoutNul", randomBytes(64 * 1024, 2, 1), "d",
+        UnusualCase{"RandomBytesWithoutNul", randomBytes(64 * 1024, 2, 1), missing,
                     WriteOutcome::Stored, std::nullopt},
         UnusualCase{"InvalidUtf8",
                     "\xC3\x28\xA0\xA1\xE2\x28\xA1\xF0\x28\x8C\xBC\xFE\xFF[\xFF]\r\n"
                     "Level1\xC0=x\r\n\xED\xA0\x80",
-                    "d", WriteOutcome::Stored, std::nullopt},
+                    missing, WriteOutcome::Stored, std::nullopt},
         // A line longer than any setting is kept as it is, with its file.
-        UnusualCase{"VeryLongLine", std::string(900 * 1024, 'A'), "d", WriteOutcome::Refused,
+        UnusualCase{"VeryLongLine", std::string(900 * 1024, 'A'), missing, WriteOutcome::Refused,
                     std::nullopt},
-        UnusualCase{"OnlyBrackets", std::string(100 * 1024, '['), "d", WriteOutcome::Refused,
+        UnusualCase{"OnlyBrackets", std::string(100 * 1024, '['), missing, WriteOutcome::Refused,
                     std::nullopt},
-        UnusualCase{"OnlyBreaksAndEquals", "\r\r\n\n=\r==\n[\r]\n[=]=", "d", WriteOutcome::Stored,
-                    std::nullopt}),
+        UnusualCase{"OnlyBreaksAndEquals", "\r\r\n\n=\r==\n[\r]\n[=]=", missing,
+                    WriteOutcome::Stored, std::nullopt}),
     [](const testing::TestParamInfo<UnusualCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -525,10 +507,10 @@ void PrintTo(const PermissionCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class ProfilePermissions : public ProfileTest,
-                           public testing::WithParamInterface<PermissionCase> {};
+class SettingsFilePermissions : public SettingsFileTest,
+                                public testing::WithParamInterface<PermissionCase> {};
 
-TEST_P(ProfilePermissions, StoresWhereItCanAndLosesNothingWhereItCannot) {
+TEST_P(SettingsFilePermissions, StoresWhereItCanAndLosesNothingWhereItCannot) {
     const PermissionCase& row = GetParam();
     if (row.before) {
         testing_support::PutFile(filePath(), *row.before);
@@ -545,10 +527,9 @@ TEST_P(ProfilePermissions, StoresWhereItCanAndLosesNothingWhereItCannot) {
             (row.before && (canOpen(name, O_RDONLY) != row.fileReadable ||
                             canOpen(name, O_WRONLY | O_APPEND) != row.fileWritable)))
             return childSituationNotReached;
-        const bool wrote = WritePrivateProfileStringA("Clear", "Level2", "Clear", name) != 0;
-        char buffer[511];
-        GetPrivateProfileStringA("Clear", "Level1", "", buffer, sizeof buffer, name);
-        return (wrote ? 1 : 0) | (std::string(buffer) == row.readInChild ? 2 : 0);
+        const bool wrote = stored("Clear", "Level2", "Clear", filePath());
+        const std::string read = readValue(filePath(), "Clear", "Level1").value_or("");
+        return (wrote ? 1 : 0) | (read == row.readInChild ? 2 : 0);
     });
 
     ASSERT_EQ(chmod(folderName.constData(), 0700), 0);
@@ -573,7 +554,7 @@ TEST_P(ProfilePermissions, StoresWhereItCanAndLosesNothingWhereItCannot) {
 const std::string storedLevel1 = "; kept\r\n[Clear]\r\nLevel1=Clear\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfilePermissions,
+    Cases, SettingsFilePermissions,
     testing::Values( // Never rewritten in place: a kill or a full disk meanwhile would lose it.
         PermissionCase{"WritableFileInReadOnlyFolder", storedLevel1, 0555, 0666, false, true, true,
                        false, "Clear", storedLevel1},
@@ -593,8 +574,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ignored the same limit makes the write fail part-way instead, which must leave the old file
 // as well (Qt's commit alone renamed the cut-off file over it). A small file goes through
 // Qt's write buffer, a large one past it.
-TEST_F(ProfileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
-    const QByteArray name = fileName();
+TEST_F(SettingsFileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
     for (const std::size_t padding : {std::size_t(4096), std::size_t(64 * 1024)}) {
         const std::string before = storedLevel1 + std::string(padding, ';') + "\r\n";
         for (const bool ignoreSignal : {false, true}) {
@@ -609,7 +589,7 @@ TEST_F(ProfileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
                 if (setrlimit(RLIMIT_FSIZE, &sizeLimit) != 0)
                     return childSituationNotReached;
                 std::signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
-                return WritePrivateProfileStringA("Clear", "Level2", "Clear", name) != 0 ? 1 : 0;
+                return stored("Clear", "Level2", "Clear", filePath()) ? 1 : 0;
             });
             if (ignoreSignal) {
                 ASSERT_TRUE(end.exited) << "the child died of signal " << end.signal;
@@ -627,8 +607,8 @@ TEST_F(ProfileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
             }
             EXPECT_TRUE(testing_support::FileBytes(filePath()) == before)
                 << "the old file was changed";
-            EXPECT_EQ(readValue(name, "Clear", "Level1"), "Clear");
-            EXPECT_EQ(readValue(name, "Clear", "Level2", "missing"), "missing");
+            EXPECT_EQ(readValue(filePath(), "Clear", "Level1"), "Clear");
+            EXPECT_EQ(readValue(filePath(), "Clear", "Level2"), missing);
         }
     }
 }
