@@ -24,24 +24,7 @@ QString shown(const QString& file) {
 }
 
 QString why(const rgn::IniWrite::Refusal& refusal) {
-    QString text;
-    switch (refusal.error) {
-    case rgn::IniWriteError::FileNotReadable:
-        text = QStringLiteral("読み取れないファイルです");
-        break;
-    case rgn::IniWriteError::FileReadOnly:
-        text = QStringLiteral("読み取り専用のファイルです");
-        break;
-    case rgn::IniWriteError::CannotReplaceFile:
-        text = QStringLiteral("書き込めません");
-        break;
-    case rgn::IniWriteError::InvalidEntry:
-        text = QStringLiteral("記録できない値です");
-        break;
-    }
-    if (!refusal.reason.isEmpty())
-        text += QStringLiteral("（") + refusal.reason + QStringLiteral("）");
-    return text;
+    return RefusalText(refusal.error, refusal.reason);
 }
 
 } // namespace
@@ -60,12 +43,10 @@ void EnsureOnlyGame() {
                  qPrintable(process), qPrintable(machine), qPrintable(shown(lock.lockFile)));
     std::fflush(stderr);
     if (lock.otherMachine.isEmpty()) {
-        forms::MsgBox(QStringLiteral("ZIVO はもう起動しています。"));
+        forms::MsgBox(AlreadyRunningMessage());
     } else {
         // Only that machine can tell whether its game still runs; the player can.
-        forms::MsgBox(QStringLiteral("ZIVO は別のコンピューター ") + lock.otherMachine +
-                      QStringLiteral(" で起動しています。\nそちらで終わっているなら、ファイル ") +
-                      shown(lock.lockFile) + QStringLiteral(" を削除してから起動してください。"));
+        forms::MsgBox(RunningElsewhereMessage(lock.otherMachine, shown(lock.lockFile)));
     }
     forms::End(1);
 }
@@ -81,16 +62,14 @@ void TellAboutCertificateWrite(const rgn::IniWrite& write) {
             if (!kept || told)
                 continue;
             told = true;
-            forms::MsgBox(QStringLiteral("設定ファイル ") + shown(refusal.file) +
-                          QStringLiteral(" は") + why(refusal) +
-                          QStringLiteral("。\nそのまま残し、免許は ") + shown(write.file) +
-                          QStringLiteral(" に記録しました。"));
+            forms::MsgBox(
+                CertificateElsewhereMessage(shown(refusal.file), why(refusal), shown(write.file)));
         }
         return;
     }
-    QString text = QStringLiteral("免許を記録できませんでした。次に起動したときには未修得です。");
+    QString text = CertificateNotStoredMessage();
     for (const rgn::IniWrite::Refusal& refusal : write.refusals)
-        text += QStringLiteral("\n") + shown(refusal.file) + QStringLiteral("：") + why(refusal);
+        text += CertificateRefusedLine(shown(refusal.file), why(refusal));
     forms::MsgBox(text);
 }
 

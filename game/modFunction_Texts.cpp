@@ -153,19 +153,19 @@ QString CertificateRefusedLine(const QString& file, const QString& refusal) {
     return QStringLiteral("\n") + file + QStringLiteral("：") + refusal;
 }
 
-QString RefusalText(win32::ProfileWriteError error, const QString& reason) {
+QString RefusalText(rgn::IniWriteError error, const QString& reason) {
     QString text;
     switch (error) {
-    case win32::ProfileWriteError::FileNotReadable:
+    case rgn::IniWriteError::FileNotReadable:
         text = QStringLiteral("読み取れないファイルです");
         break;
-    case win32::ProfileWriteError::FileReadOnly:
+    case rgn::IniWriteError::FileReadOnly:
         text = QStringLiteral("読み取り専用のファイルです");
         break;
-    case win32::ProfileWriteError::CannotReplaceFile:
+    case rgn::IniWriteError::CannotReplaceFile:
         text = QStringLiteral("書き込めません");
         break;
-    default:
+    case rgn::IniWriteError::InvalidEntry:
         text = QStringLiteral("記録できない値です");
         break;
     }
@@ -205,9 +205,9 @@ QString TextsShown() {
     texts += AlreadyRunningMessage() + RunningElsewhereMessage({}, {}) +
              CertificateElsewhereMessage({}, {}, {}) + CertificateNotStoredMessage() +
              CertificateRefusedLine({}, {});
-    for (const win32::ProfileWriteError error :
-         {win32::ProfileWriteError::FileNotReadable, win32::ProfileWriteError::FileReadOnly,
-          win32::ProfileWriteError::CannotReplaceFile, win32::ProfileWriteError::InvalidArguments})
+    for (const rgn::IniWriteError error :
+         {rgn::IniWriteError::FileNotReadable, rgn::IniWriteError::FileReadOnly,
+          rgn::IniWriteError::CannotReplaceFile, rgn::IniWriteError::InvalidEntry})
         texts += RefusalText(error, QStringLiteral("reason"));
     return texts;
 }

@@ -76,7 +76,7 @@ QString CertificateNotStoredMessage();
 // One line of CertificateNotStoredMessage for each file that refused it.
 QString CertificateRefusedLine(const QString& file, const QString& refusal);
 // Why a file refused a certificate; the system's own reason, when it gives one, in brackets.
-QString RefusalText(win32::ProfileWriteError error, const QString& reason);
+QString RefusalText(rgn::IniWriteError error, const QString& reason);
 
 // Every text the game shows, run together: the start-up font check looks for their characters.
 // A text made from others is there with each value the game gives it.

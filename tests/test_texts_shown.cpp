@@ -108,13 +108,13 @@ TEST(TextsShown, HoldTheCharactersOfTheMessagesAboutCertificates) {
     const QString beside = QStringLiteral("/opt/zivo/zivo.ini");
     const QString perUser = QStringLiteral("/home/player/.config/zivo/zivo.ini");
     const QString reason = QStringLiteral("Permission denied");
-    win32::SettingsWrite notStored;
-    notStored.refusals = {{beside, win32::ProfileWriteError::FileReadOnly, {}},
-                          {perUser, win32::ProfileWriteError::CannotReplaceFile, reason}};
-    win32::SettingsWrite storedElsewhere;
+    rgn::IniWrite notStored;
+    notStored.refusals = {{beside, rgn::IniWriteError::FileReadOnly, {}},
+                          {perUser, rgn::IniWriteError::CannotReplaceFile, reason}};
+    rgn::IniWrite storedElsewhere;
     storedElsewhere.stored = true;
     storedElsewhere.file = perUser;
-    storedElsewhere.refusals = {{beside, win32::ProfileWriteError::FileNotReadable, reason}};
+    storedElsewhere.refusals = {{beside, rgn::IniWriteError::FileNotReadable, reason}};
 
     MessageBoxRecorder messageBoxes;
     game::TellAboutCertificateWrite(notStored);
