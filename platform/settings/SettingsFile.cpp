@@ -22,14 +22,6 @@ namespace {
 
 using Encoding = SettingsFileEncoding;
 
-Encoding encodingOf(const QByteArray& start) {
-    if (start.startsWith("\xFF\xFE"))
-        return Encoding::Utf16LittleEndian;
-    if (start.startsWith("\xFE\xFF"))
-        return Encoding::Utf16BigEndian;
-    return Encoding::Bytes;
-}
-
 QStringConverter::Encoding converterOf(Encoding encoding) {
     return encoding == Encoding::Utf16BigEndian ? QStringConverter::Utf16BE
                                                 : QStringConverter::Utf16LE;
@@ -97,7 +89,7 @@ EditableFile openForEditing(const QString& path) {
     if (!file.file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return unreadable(file.file->errorString());
     file.exists = true;
-    file.encoding = encodingOf(file.file->peek(4));
+    file.encoding = EncodingOf(file.file->peek(4));
     return file;
 }
 

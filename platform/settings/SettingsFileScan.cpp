@@ -19,14 +19,6 @@ std::size_t find(const char* data, std::size_t from, std::size_t size, char want
     return found != nullptr ? std::size_t(static_cast<const char*>(found) - data) : size;
 }
 
-SettingsFileEncoding encodingOf(const QByteArray& start) {
-    if (start.startsWith("\xFF\xFE"))
-        return SettingsFileEncoding::Utf16LittleEndian;
-    if (start.startsWith("\xFE\xFF"))
-        return SettingsFileEncoding::Utf16BigEndian;
-    return SettingsFileEncoding::Bytes;
-}
-
 // Text of 8-bit characters never has a NUL in every other byte of its first two characters;
 // UTF-16 of the ASCII that a settings file begins with ("[" or ";") always has.
 bool looksLikeUtf16(const QByteArray& start) {
@@ -161,7 +153,7 @@ SettingsFileScan ScanSettingsFile(QFile& file, const LineSink& sink, LongLines l
         return unreadable(file.errorString());
     const QByteArray start =
         QByteArray::fromRawData(block.get(), qsizetype(std::min<qint64>(count, 4)));
-    SettingsFileScan scan{SettingsFileState::Read, {}, encodingOf(start), 0};
+    SettingsFileScan scan{SettingsFileState::Read, {}, EncodingOf(start), 0};
     if (scan.encoding == SettingsFileEncoding::Bytes && looksLikeUtf16(start))
         return unreadable(QStringLiteral("UTF-16 text without a byte order mark"));
 
@@ -201,6 +193,14 @@ SettingsFileScan ScanSettingsFile(QFile& file, const LineSink& sink, LongLines l
     scan.size = splitter.size();
     scan.longLine = longLines == LongLines::Stop && splitter.longLineSeen();
     return scan;
+}
+
+SettingsFileEncoding EncodingOf(const QByteArray& start) {
+    if (start.startsWith("\xFF\xFE"))
+        return SettingsFileEncoding::Utf16LittleEndian;
+    if (start.startsWith("\xFE\xFF"))
+        return SettingsFileEncoding::Utf16BigEndian;
+    return SettingsFileEncoding::Bytes;
 }
 
 } // namespace settings

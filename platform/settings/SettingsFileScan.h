@@ -64,6 +64,9 @@ enum class SettingsFileState {
 
 enum class SettingsFileEncoding { Bytes, Utf16LittleEndian, Utf16BigEndian };
 
+// The encoding that the first bytes of a file announce by their byte order mark.
+SettingsFileEncoding EncodingOf(const QByteArray& start);
+
 struct SettingsFileScan {
     SettingsFileState state = SettingsFileState::Missing;
     QString reason;
