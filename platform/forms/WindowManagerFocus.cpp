@@ -1,5 +1,7 @@
 #include "platform/forms/WindowManagerFocus.h"
 
+#include "platform/forms/WindowSystemTiming.h"
+
 #if defined(ZIVO_HAVE_XCB)
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -33,9 +35,6 @@ template <typename Reply> struct Owned {
     Reply* operator->() const { return reply; }
     explicit operator bool() const { return reply != nullptr; }
 };
-
-// How long a window manager may take to hand on the keyboard when a dialog closes.
-constexpr int WindowManagerAnswerMilliseconds = 250;
 
 } // namespace
 #endif
@@ -181,10 +180,11 @@ void AwaitWindowManagerAfterClose() {
         return;
     // The window manager learns of the close from the server and answers within a few
     // milliseconds; one that keeps no record of the active window is not waited for at all.
-    const QDeadlineTimer deadline(WindowManagerAnswerMilliseconds);
+    const QDeadlineTimer deadline(timing::WindowManagerAnswerMilliseconds);
     xcb_flush(connection);
     while (activeIsOwnClosed(connection, screen->root, atom->atom) && !deadline.hasExpired())
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(timing::WindowManagerLookMilliseconds));
 #endif
 }
 
