@@ -7,6 +7,7 @@
 #include "platform/forms/Product.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/TerminationRequests.h"
+#include "platform/forms/WindowSystemChoice.h"
 #include "platform/win32/WindowSystem.h"
 
 #include <QFontDatabase>
@@ -90,6 +91,8 @@ int workAreaBottom() {
 } // namespace
 
 void ConfigureApplication(QApplication& application) {
+    // Before anything measures the screen or shows a window.
+    detail::OpenNativeDesktop(application);
     win32::ConnectWindowSystem({&ServeWindowSystem, &workAreaBottom});
     detail::InstallFormAccessibility();
     application.setApplicationName(QString::fromLatin1(Product::Title));

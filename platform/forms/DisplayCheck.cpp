@@ -1,10 +1,8 @@
 #include "platform/forms/DisplayCheck.h"
 
-#include <QStringList>
+#include "platform/forms/WindowSystemChoice.h"
 
-#if defined(ZIVO_HAVE_XCB)
-#include <xcb/xcb.h>
-#endif
+#include <QStringList>
 
 namespace forms {
 
@@ -42,7 +40,8 @@ QString PlatformNotice(const QString& platformOption) {
 }
 
 QString DisplayProblem(const QString& platform, const QString& display) {
-#if defined(ZIVO_HAVE_XCB)
+    if (!detail::SpeaksX11())
+        return QString();
     QString chosen = platform;
     if (chosen.isEmpty() && PlatformChosen(platform))
         chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
@@ -60,16 +59,9 @@ QString DisplayProblem(const QString& platform, const QString& display) {
         return QStringLiteral("zivo: no X11 display: DISPLAY is not set; ") + why +
                QLatin1Char('.');
     // Qt's X11 platform aborts when it cannot connect; trying first lets the program say why.
-    xcb_connection_t* connection = xcb_connect(name.toLocal8Bit().constData(), nullptr);
-    const bool failed = xcb_connection_has_error(connection) != 0;
-    xcb_disconnect(connection);
-    if (failed)
+    if (!detail::X11DisplayReachable(name))
         return QStringLiteral("zivo: cannot open the X11 display \"") + name +
                QStringLiteral("\"; ") + why + QLatin1Char('.');
-#else
-    Q_UNUSED(platform);
-    Q_UNUSED(display);
-#endif
     return QString();
 }
 

@@ -1,7 +1,7 @@
 #include "platform/forms/Form.h"
 
+#include "platform/forms/NativeDesktop.h"
 #include "platform/forms/NativeFrame.h"
-#include "platform/forms/NativeWindow.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
 
@@ -88,14 +88,15 @@ void Form::prepareNativeWindow() {
         return;
     nativePrepared_ = true;
     // The skip-taskbar state must be on the window before it is first mapped.
-    detail::KeepOutOfTaskbar(this);
+    NativeDesktop& desktop = CurrentNativeDesktop();
+    desktop.KeepOutOfTaskbar(*this);
     winId();
     setOutline(outline());
     windowHandle()->installEventFilter(this);
     // The X server keeps the pixels of a window with controls while it is covered, so that the
     // controls' own places are whole the moment a list closes over them.
     if (HasControls(*this))
-        detail::KeepContentsWhenCovered(this);
+        desktop.KeepContentsWhenCovered(*this);
 }
 
 void Form::setOutline(const QRegion& outline) {

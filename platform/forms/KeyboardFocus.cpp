@@ -2,8 +2,7 @@
 
 #include "platform/forms/Events.h"
 #include "platform/forms/Form.h"
-#include "platform/forms/NativeWindow.h"
-#include "platform/forms/WindowManagerFocus.h"
+#include "platform/forms/NativeDesktop.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,9 +41,10 @@ ClickFocus& clickFocus() {
 } // namespace
 
 void TakeKeyboardFocus(Form& form) {
-    detail::FollowClicksElsewhere();
+    NativeDesktop& desktop = CurrentNativeDesktop();
+    desktop.FollowClicksElsewhere();
     form.activateWindow();
-    detail::GiveInputFocus(&form);
+    desktop.GiveInputFocus(form);
 }
 
 void SetKeyboardHome(Form* home) {
@@ -63,7 +63,7 @@ KeyboardFocusReturn::~KeyboardFocusReturn() {
         return;
     // A window manager gives the keyboard to one of the windows it manages when a dialog
     // closes, never to a window that bypasses it: that is taken back once it has.
-    detail::AwaitWindowManagerAfterClose();
+    CurrentNativeDesktop().AwaitWindowManagerAfterClose();
     TakeKeyboardFocus(*home);
     if (home->focusWidget() == nullptr)
         home->setFocus(Qt::OtherFocusReason);

@@ -40,7 +40,8 @@ public:
     virtual bool ExposuresAnswered(const QWidget& window) const = 0;
 };
 
-// The frame in use: the one given to UseNativeFrame, or the window system's own.
+// The frame in use: the one given to UseNativeFrame, or the window system's own (the current
+// desktop's, NativeDesktop.h).
 NativeFrame& CurrentNativeFrame();
 // Replaces the frame in use (tests put a fake here before any window is shown).
 void UseNativeFrame(std::unique_ptr<NativeFrame> frame);

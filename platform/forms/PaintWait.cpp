@@ -1,5 +1,7 @@
 #include "platform/forms/PaintWait.h"
 
+#include "platform/forms/WindowSystemTiming.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -11,9 +13,6 @@
 
 namespace forms {
 namespace {
-
-// How long a newly shown window may take to be exposed before the program goes on.
-constexpr int ExposeWaitMilliseconds = 100;
 
 std::vector<const QWidget*>& awaitingPaint() {
     static std::vector<const QWidget*> windows;
@@ -41,10 +40,10 @@ void WaitForNewWindowsPainted() {
     // Sleeps until the window system sends something, rather than asking again and again: the
     // paint comes after a round trip to the display server. The timer ends the wait at the
     // deadline.
-    const QDeadlineTimer deadline(ExposeWaitMilliseconds);
+    const QDeadlineTimer deadline(timing::ExposeWaitMilliseconds);
     QTimer wake;
     wake.setSingleShot(true);
-    wake.start(ExposeWaitMilliseconds);
+    wake.start(timing::ExposeWaitMilliseconds);
     while (!awaitingPaint().empty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                         QEventLoop::WaitForMoreEvents);

@@ -8,8 +8,9 @@ class QWidget;
 namespace forms {
 
 // Lets every window made visible since the last call be exposed and painted, handling no user
-// input meanwhile; gives up after about 100 ms so that a window never exposed cannot hang the
-// program. Then runs the tasks given to RunWhenFirstWindowsShown.
+// input meanwhile; gives up after timing::ExposeWaitMilliseconds (WindowSystemTiming.h) so that
+// a window never exposed cannot hang the program. Then runs the tasks given to
+// RunWhenFirstWindowsShown.
 void WaitForNewWindowsPainted();
 
 // Runs a task once the first windows shown have been painted (or given up on): work that need

@@ -1,7 +1,7 @@
 #include "platform/forms/Screen.h"
 
+#include "platform/forms/NativeDesktop.h"
 #include "platform/forms/WorkArea.h"
-#include "platform/forms/X11WorkArea.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,7 +20,8 @@ std::optional<Area> windowSystemArea() {
     if (screen == nullptr)
         return std::nullopt;
     const QRect geometry = screen->geometry();
-    const std::optional<detail::WindowManagerAreas> published = detail::PublishedAreas();
+    const std::optional<detail::WindowManagerAreas> published =
+        CurrentNativeDesktop().PublishedAreas();
     if (!published)
         return Area{geometry, screen->availableGeometry()};
     const double ratio = screen->devicePixelRatio();

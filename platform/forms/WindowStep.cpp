@@ -3,6 +3,7 @@
 #include "platform/win32/DevicePixels.h"
 #include "platform/forms/NativeFrame.h"
 #include "platform/forms/PaintWait.h"
+#include "platform/forms/WindowSystemTiming.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -27,9 +28,6 @@ std::vector<WindowStep*>& hiding() {
     static std::vector<WindowStep*> steps;
     return steps;
 }
-
-// A held hide is done within a frame of the screen at the latest, whatever loop runs meanwhile.
-constexpr int HideHoldMilliseconds = 16;
 
 QTimer& hideDeadline() {
     static QTimer* timer = [] {
@@ -70,7 +68,7 @@ void WindowStep::setVisible(bool visible) {
             hold_ = Hold::Hide;
             hiding().push_back(this);
             if (!hideDeadline().isActive())
-                hideDeadline().start(HideHoldMilliseconds);
+                hideDeadline().start(timing::HideHoldMilliseconds);
             return;
         }
         applyHeldChanges();

@@ -36,11 +36,6 @@ void cutFromRight(QRect& free, const QRect& reserved) {
 
 } // namespace
 
-Strut Strut::WholeEdges(int left, int right, int top, int bottom) {
-    constexpr int whole = 1 << 30;
-    return Strut{left, right, top, bottom, 0, whole, 0, whole, 0, whole, 0, whole};
-}
-
 QRect PrimaryWorkArea(const QRect& primary, const WindowManagerAreas& published) {
     if (primary.isEmpty())
         return primary;

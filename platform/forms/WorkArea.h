@@ -20,7 +20,10 @@ struct Strut {
     int leftStartY = 0, leftEndY = 0, rightStartY = 0, rightEndY = 0;
     int topStartX = 0, topEndX = 0, bottomStartX = 0, bottomEndX = 0;
 
-    static Strut WholeEdges(int left, int right, int top, int bottom);
+    static Strut WholeEdges(int left, int right, int top, int bottom) {
+        constexpr int whole = 1 << 30;
+        return Strut{left, right, top, bottom, 0, whole, 0, whole, 0, whole, 0, whole};
+    }
 };
 
 // What the window manager publishes, in the root window's pixels.

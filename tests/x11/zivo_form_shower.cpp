@@ -9,6 +9,7 @@
 // one ("after") and shows that, as the game hands a line-up over to its smoke.
 
 #include "platform/win32/Win32Types.h"
+#include "platform/forms/Application.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
@@ -55,6 +56,9 @@ int handOver(QApplication& application) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // Set up as every application object of the program, so that the forms speak to the X server
+    // as the game's do.
+    forms::ConfigureApplication(application);
     if (argc > 1 && std::strcmp(argv[1], "handover") == 0)
         return handOver(application);
     const float twipsX = forms::Screen::TwipsPerPixelX();

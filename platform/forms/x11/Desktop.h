@@ -1,0 +1,45 @@
+#pragma once
+// The X11 room: everything the program says to the X server itself, beside what Qt says. It holds
+// the one connection, the atoms, the frame of the program's windows, and the one filter of the
+// server's events, which hands each event to the part it concerns. The application opens it once
+// when it runs on an X server and destroys it with itself (see Open.h).
+
+#include "platform/forms/NativeDesktop.h"
+#include "platform/forms/x11/ClickFollower.h"
+#include "platform/forms/x11/Connection.h"
+#include "platform/forms/x11/Frame.h"
+#include "platform/forms/x11/PublishedAreaReader.h"
+#include "platform/forms/x11/ServerGrab.h"
+
+#include <QAbstractNativeEventFilter>
+
+#include <xcb/xcb.h>
+
+namespace forms::x11 {
+
+class Desktop final : public NativeDesktop, public QAbstractNativeEventFilter {
+public:
+    Desktop(xcb_connection_t* connection, const xcb_screen_t& screen);
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    NativeFrame& Frame() override { return frame_; }
+    void KeepOutOfTaskbar(QWidget& window) override;
+    void KeepContentsWhenCovered(QWidget& window) override;
+    void GiveInputFocus(QWidget& window) override;
+    void FollowClicksElsewhere() override { clicks_.Start(); }
+    void AwaitWindowManagerAfterClose() override;
+    std::optional<detail::WindowManagerAreas> PublishedAreas() override { return areas_.Read(); }
+
+    // Every event Qt takes from the X server passes here first; true keeps it from Qt.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+private:
+    Connection connection_;
+    ServerGrab grab_;
+    x11::Frame frame_;
+    PublishedAreaReader areas_;
+    ClickFollower clicks_;
+};
+
+} // namespace forms::x11
