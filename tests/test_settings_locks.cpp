@@ -5,6 +5,7 @@
 #include "tests/support/TestFiles.h"
 
 #include "platform/settings/SettingsLock.h"
+#include "platform/settings/SettingsPlaces.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #if defined(__linux__)
 #include <csignal>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -246,6 +250,62 @@ TEST_F(SettingsLocks, GamesShareALockExactlyWhenTheyWriteOneFile) {
 
     // Killed, it could not give the lock back; the next game takes it over.
     EXPECT_EQ(settings::LockSettings(beside()).state, SettingsLockState::Held);
+}
+
+// Two copies share the per-user file: one whose own folder takes no certificates writes there,
+// while the other starts from a folder it may write. The start clears what interrupted writes
+// left, and must not take the temporary file and the write lock of a write in progress.
+TEST_F(SettingsLocks, AStartLeavesAnotherCopysWriteInProgressAlone) {
+    const QString readOnlyCopy = base_.filePath("installed/zivo.ini");
+    QDir().mkpath(base_.filePath("installed"));
+    testing_support::PutFile(readOnlyCopy, "");
+    chmod(QFile::encodeName(readOnlyCopy).constData(), 0444);
+    const settings::SettingsPlaces writer = settings::SettingsPlacesFor(readOnlyCopy);
+    ASSERT_EQ(settings::SettingsFileToWrite(writer), writer.perUser);
+    ASSERT_EQ(settings::PerUserSettingsFile(beside()), writer.perUser);
+    // Enough other lines that a write takes a moment.
+    QDir().mkpath(QFileInfo(writer.perUser).absolutePath());
+    std::string otherLines = "[Other]\r\n";
+    while (otherLines.size() < (1 << 20))
+        otherLines += ";" + std::string(1000, '-') + "\r\n";
+    testing_support::PutFile(writer.perUser, otherLines);
+
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
+    std::fflush(nullptr);
+    const pid_t writing = fork();
+    if (writing == 0) {
+        close(done[0]);
+        int failed = 0;
+        for (int count = 1; count <= 150; ++count) {
+            const settings::SettingsWrite write = settings::WriteSettingsValue(
+                "Clear", "Count", std::to_string(count).c_str(), writer);
+            failed += write.stored && write.file == writer.perUser ? 0 : 1;
+        }
+        (void)!::write(done[1], &failed, sizeof failed);
+        _exit(0);
+    }
+    close(done[1]);
+    int starts = 0;
+    int failed = -1;
+    for (;;) {
+        pollfd finished{done[0], POLLIN, 0};
+        if (poll(&finished, 1, 0) == 1)
+            break;
+        ASSERT_EQ(settings::LockSettings(beside()).state, SettingsLockState::Held);
+        settings::UnlockSettings();
+        ++starts;
+    }
+    ASSERT_EQ(read(done[0], &failed, sizeof failed), ssize_t(sizeof failed));
+    close(done[0]);
+    waitpid(writing, nullptr, 0);
+    EXPECT_EQ(failed, 0) << "writes of 150 that failed while the other copy started " << starts
+                         << " times";
+    EXPECT_EQ(settings::ReadSettingsValues("Clear", {"Count"}, writer).front(), "150");
+    // Once nobody writes, a start clears a write lock left behind.
+    testing_support::PutFile(writer.perUser + ".writing", "");
+    ASSERT_EQ(settings::LockSettings(beside()).state, SettingsLockState::Held);
+    EXPECT_FALSE(QFile::exists(writer.perUser + ".writing"));
 }
 
 } // namespace
