@@ -12,16 +12,26 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace settings {
 namespace {
 
 using Encoding = SettingsFileEncoding;
+
+std::filesystem::path nativePath(const QString& path) {
+#if defined(Q_OS_WIN)
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
 
 QStringConverter::Encoding converterOf(Encoding encoding) {
     return encoding == Encoding::Utf16BigEndian ? QStringConverter::Utf16BE
@@ -69,11 +79,17 @@ EditableFile openForEditing(const QString& path) {
     EditableFile file;
     file.path = path;
     QFileInfo info(path);
-    if (info.isSymLink()) {
+    std::error_code error;
+    const std::filesystem::path native = nativePath(path);
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(native, error))) {
         // Replacing the link would cut it; the file it names is the one to replace. A link
-        // that names nothing is kept: someone made it, and where it should lead is theirs to say.
+        // that names nothing, or links that lead round in a circle, are kept: someone made
+        // them, and where they should lead is theirs to say.
+        const std::filesystem::file_status target = std::filesystem::status(native, error);
+        if (error == std::errc::too_many_symbolic_link_levels)
+            return unreadable(QStringLiteral("symbolic links that lead round in a circle"));
         file.path = info.canonicalFilePath();
-        if (file.path.isEmpty())
+        if (!std::filesystem::exists(target) || file.path.isEmpty())
             return unreadable(QStringLiteral("dangling symbolic link to ") + info.symLinkTarget());
         info = QFileInfo(file.path);
     }
