@@ -49,6 +49,21 @@ share="$stage/usr/share"
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$stage/usr/bin/zivo" --version 2>&1)
 [[ "$version" == "zivo 1.00" ]] && pass "usr/bin/zivo --version" || fail "usr/bin/zivo --version said: $version"
 
+# Installed under a prefix chosen only at install time, the program finds, at the path from its
+# folder that it was built with, the file that tells it that it is an installed copy (so that it
+# keeps its settings per user).
+elsewhere="$work/elsewhere"
+mark=$(sed -n 's/^ZIVO_INSTALLED_MARK:INTERNAL=//p' "$build/CMakeCache.txt")
+bindir=$(sed -n 's/^ZIVO_INSTALL_BINDIR:STRING=//p' "$build/CMakeCache.txt")
+if ! cmake --install "$build" --prefix "$elsewhere" >"$work/install-elsewhere.log" 2>&1; then
+    cat "$work/install-elsewhere.log"
+    fail "cmake --install --prefix $elsewhere"
+elif [[ -n "$mark" && -x "$elsewhere/$bindir/zivo" && -f "$elsewhere/$bindir/$mark" ]]; then
+    pass "installed with --prefix, $bindir/$mark is there"
+else
+    fail "installed with --prefix, no ${mark:-mark} from $elsewhere/$bindir"
+fi
+
 desktop="$share/applications/zivo.desktop"
 if [[ -f "$desktop" ]] && output=$(desktop-file-validate "$desktop" 2>&1) && [[ -z "$output" ]]; then
     pass "desktop-file-validate zivo.desktop"
