@@ -452,12 +452,11 @@ INSTANTIATE_TEST_SUITE_P(
         UnusualCase{"Utf16WithHalfACharacter",
                     utf16("[Clear]\r\nLevel1=Clear\r\n;") + bytes("\x00\xD8"), "Clear",
                     WriteOutcome::Refused, std::nullopt},
-        UnusualCase{"Utf16CharacterAcrossAMebibyte",
-                    utf16SplitAtAMebibyte("[Clear]\r\nLevel1=Clear\r\n"), "Clear",
-                    WriteOutcome::Stored,
-                    earnedInUtf16 + utf16("Level3=Clear\r\n").substr(2) +
-                        utf16SplitAtAMebibyte("[Clear]\r\nLevel1=Clear\r\n")
-                            .substr(earnedInUtf16.size())},
+        UnusualCase{
+            "Utf16CharacterAcrossAMebibyte", utf16SplitAtAMebibyte("[Clear]\r\nLevel1=Clear\r\n"),
+            "Clear", WriteOutcome::Stored,
+            earnedInUtf16 + utf16("Level3=Clear\r\n").substr(2) +
+                utf16SplitAtAMebibyte("[Clear]\r\nLevel1=Clear\r\n").substr(earnedInUtf16.size())},
         // The break of the new line is the file's lone CR: a line that begins with a NUL after
         // it takes no LF from it.
         UnusualCase{"LoneCrBeforeALineThatBeginsWithNul", bytes("[Clear]\rLevel1=Clear\r\0x\n"),

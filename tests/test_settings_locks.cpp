@@ -202,9 +202,9 @@ TEST_F(SettingsLocks, ALiveOwnerOfAnotherUserIsHonouredWhenItIsAGame) {
         SCOPED_TRACE(row.name);
         ASSERT_GT(row.owner, 0);
         testing_support::PutFile(
-            lockFile, settings::LockFileContents(row.owner, settings::ThisMachine(),
-                                                 settings::ThisBoot())
-                          .toStdString());
+            lockFile,
+            settings::LockFileContents(row.owner, settings::ThisMachine(), settings::ThisBoot())
+                .toStdString());
         chmod(QFile::encodeName(lockFile).constData(), 0666);
         int answer[2];
         ASSERT_EQ(pipe(answer), 0);

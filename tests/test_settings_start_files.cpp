@@ -246,10 +246,10 @@ INSTANTIATE_TEST_SUITE_P(
                               0644, "000", Goes::PerUser, SettingsWriteError::FileNotReadable},
                     StartCase{"Utf16LineOfAHundredKibibytes",
                               [](const QString& f) {
-                                  appendTo(f, utf16WithMark(earnedLevel1 + ";" +
-                                                                std::string(100 * 1024, 'x') +
-                                                                "\r\n",
-                                                            true));
+                                  appendTo(f,
+                                           utf16WithMark(earnedLevel1 + ";" +
+                                                             std::string(100 * 1024, 'x') + "\r\n",
+                                                         true));
                               },
                               "", 0644, "100", Goes::PerUser, SettingsWriteError::FileNotReadable},
                     StartCase{"Utf16WithoutAByteOrderMark",

@@ -230,7 +230,8 @@ TEST(InstalledCopy, IsRecognisedUnderAPrefixChosenAtInstall) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(settings::IsInstalledCopy(row.folder), row.installed);
-        EXPECT_EQ(settings::SettingsPlacesFor(row.folder + "/zivo.ini").writeBeside, !row.installed);
+        EXPECT_EQ(settings::SettingsPlacesFor(row.folder + "/zivo.ini").writeBeside,
+                  !row.installed);
     }
 }
 

@@ -87,8 +87,8 @@ std::optional<FileText::Block> FileText::next() {
         if (!utf16_)
             return Block{raw->bytes, raw->zeros};
         std::uint64_t zeros = 0;
-        converted_ = raw->zeros > 0 ? utf16_->decodeZeros(raw->zeros, zeros)
-                                    : utf16_->decode(raw->bytes);
+        converted_ =
+            raw->zeros > 0 ? utf16_->decodeZeros(raw->zeros, zeros) : utf16_->decode(raw->bytes);
         if (converted_.isEmpty()) {
             if (zeros > 0)
                 return Block{{}, zeros};

@@ -139,7 +139,7 @@ Verdict judge(const std::optional<Owner>& owner) {
     if (owner->process == QCoreApplication::applicationPid())
         return Verdict::Gone;
     return isRunning(owner->process) && mayBeThisProgram(owner->process) ? Verdict::Live
-                                                                          : Verdict::Gone;
+                                                                         : Verdict::Gone;
 }
 
 std::optional<QByteArray> readAll(const QString& path) {

@@ -33,7 +33,8 @@ QByteArray ByteOrderMark(SettingsFileEncoding encoding) {
     return {};
 }
 
-Utf16Reader::Utf16Reader(SettingsFileEncoding encoding) : decoder_(converterOf(encoding), keepMarks) {}
+Utf16Reader::Utf16Reader(SettingsFileEncoding encoding)
+    : decoder_(converterOf(encoding), keepMarks) {}
 
 QByteArray Utf16Reader::eightBit(const QString& text) {
     QByteArray bytes = text.toLocal8Bit();

@@ -91,8 +91,7 @@ WriteLock::~WriteLock() {
 
 #else
 
-WriteLock::WriteLock(const QString& settingsFile, Waiting)
-    : path_(settingsFile), descriptor_(0) {}
+WriteLock::WriteLock(const QString& settingsFile, Waiting) : path_(settingsFile), descriptor_(0) {}
 WriteLock::~WriteLock() = default;
 
 #endif
