@@ -185,7 +185,7 @@ fi
 spaced="$package_builds/source with a space"
 rm -rf "$spaced" && mkdir -p "$spaced"
 (cd "$source" && git ls-files -z --cached --others --exclude-standard 2>/dev/null ||
-    find . -path ./.git -prune -o -type f -print0) |
+    find . \( -path ./.git -o -type d -name 'build*' \) -prune -o -type f -print0) |
     (cd "$source" && tar --null -T - -cf -) | tar -xf - -C "$spaced"
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct 2>/dev/null ||
     dpkg-parsechangelog -l "$source/CHANGELOG" -S Timestamp)}
