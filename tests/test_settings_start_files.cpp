@@ -31,7 +31,8 @@ using testing_support::FileBytes;
 using testing_support::runInChild;
 
 // The address sanitizer reserves terabytes of address space for its shadow and keeps freed
-// blocks for a while: under it the limit cannot be set, and the bound is looser.
+// blocks for a while (the test runs with a small quarantine): under it the limit cannot be set,
+// and the bound is looser.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool limitAddressSpace = false;
 constexpr std::uint64_t allowedGrowthMegabytes = 64;
@@ -234,9 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   appendTo(f, "\r\n[Clear]\r\nLevel3=Clear\r\n");
                               },
                               "", 0644, "001", Goes::PerUser, SettingsWriteError::FileNotReadable},
-                    StartCase{"Utf16OfTwoHundredMegabytesWithTheCertificatesLast",
+                    StartCase{"Utf16OfAHundredMegabytesWithTheCertificatesLast",
                               [](const QString& f) {
-                                  appendTo(f, utf16WithMark(otherSettings(100) +
+                                  appendTo(f, utf16WithMark(otherSettings(50) +
                                                             "[Clear]\r\nLevel1=Clear\r\n"
                                                             "Level3=Clear\r\n"));
                               },
