@@ -43,7 +43,7 @@ void EnsureOnlyGame() {
                  qPrintable(process), qPrintable(machine), qPrintable(shown(lock.lockFile)));
     std::fflush(stderr);
     if (lock.otherMachine.isEmpty()) {
-        forms::MsgBox(AlreadyRunningMessage());
+        forms::MsgBox(AlreadyRunningMessage(shown(lock.lockFile)));
     } else {
         // Only that machine can tell whether its game still runs; the player can.
         forms::MsgBox(RunningElsewhereMessage(lock.otherMachine, shown(lock.lockFile)));

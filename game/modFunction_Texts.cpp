@@ -128,8 +128,11 @@ QString AboutBoxDescription() {
     return TextOf(Text::MakerName) + QLatin1Char(' ') + VersionLine();
 }
 
-QString AlreadyRunningMessage() {
-    return QStringLiteral("ZIVO はもう起動しています。");
+// The lock is named too: should its owner be something this game cannot see to be gone, the
+// player still has a way to start.
+QString AlreadyRunningMessage(const QString& lockFile) {
+    return QStringLiteral("ZIVO はもう起動しています。\n起動していないなら、ファイル ") + lockFile +
+           QStringLiteral(" を削除してから起動してください。");
 }
 
 QString RunningElsewhereMessage(const QString& machine, const QString& lockFile) {
@@ -202,7 +205,7 @@ QString TextsShown() {
 
     // The messages without the names of files and machines, which are the system's, as is the
     // reason that stands between the brackets.
-    texts += AlreadyRunningMessage() + RunningElsewhereMessage({}, {}) +
+    texts += AlreadyRunningMessage({}) + RunningElsewhereMessage({}, {}) +
              CertificateElsewhereMessage({}, {}, {}) + CertificateNotStoredMessage() +
              CertificateRefusedLine({}, {});
     for (const rgn::IniWriteError error :

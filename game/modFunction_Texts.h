@@ -68,7 +68,7 @@ QString AboutBoxDescription();
 // What the player is told about the settings file: another game holds it (on this machine, or
 // on another one), a certificate went elsewhere than the file beside the program, or could not
 // be stored. File and machine names come from the system and go in as they are.
-QString AlreadyRunningMessage();
+QString AlreadyRunningMessage(const QString& lockFile);
 QString RunningElsewhereMessage(const QString& machine, const QString& lockFile);
 QString CertificateElsewhereMessage(const QString& file, const QString& refusal,
                                     const QString& storedIn);

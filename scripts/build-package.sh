@@ -8,10 +8,11 @@
 #     bash scripts/build-package.sh [BUILD_FOLDER [PACKAGE_FOLDER]]
 #
 # BUILD_FOLDER defaults to build-package/ in the source tree; the package is written to
-# PACKAGE_FOLDER (default: the build folder) and its path printed as the last line. The generated
-# moc files reach the headers by a path relative to the build folder, which goes into the
-# debugging data and so into the executable's build id: builds are the same wherever the tree
-# lies as long as the build folder has the same place in it (as the default one does).
+# PACKAGE_FOLDER (default: the build folder) and its path printed as the last line. Builds of one
+# commit are the same wherever the source tree and the build folder lie, spaces in their paths
+# and all: the build reaches the tree through a link inside the build folder (source/), so that
+# the paths by which generated files reach the headers, which go into the debugging data and
+# so into the executable's build id, do not depend on where either lies.
 set -euo pipefail
 
 source=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -42,18 +43,19 @@ export LC_ALL=C.UTF-8
 
 # Debian's flags, with bindnow added to its defaults. The build folder's and the source tree's
 # paths are written as relative ones wherever the compiler would record them (in the debugging
-# data, and so in the build id). The compiler tries the last of these maps first, and the build
-# folder may lie in the source tree.
+# data, and so in the build id): ZIVO_RELATIVE_PATHS gives the maps as single arguments, in
+# place of Debian's own, which would split at a space in the path.
 cd "$source"
-eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-prefix_maps="-ffile-prefix-map=$source=. -ffile-prefix-map=$build=build"
+eval "$(DEB_BUILD_MAINT_OPTIONS='hardening=+all reproducible=-fixfilepath,-fixdebugpath' dpkg-buildflags --export=sh)"
+ln -sfn "$source" "$build/source"
 
-cmake -S "$source" -B "$build" -G Ninja \
+cmake -S "$build/source" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=None \
     -DCMAKE_INSTALL_PREFIX=/usr \
     -DZIVO_INSTALL_BINDIR=games \
     -DZIVO_BUILD_TESTS=OFF -DZIVO_BUILD_BENCHMARKS=OFF \
-    "-DCMAKE_CXX_FLAGS=$CPPFLAGS $CXXFLAGS $prefix_maps" \
+    -DZIVO_RELATIVE_PATHS=ON \
+    "-DCMAKE_CXX_FLAGS=$CPPFLAGS $CXXFLAGS" \
     "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" >"$build/configure.log" ||
     { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "${ZIVO_JOBS:-$(nproc)}"

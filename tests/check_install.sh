@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built tree into a staging folder and checks what lands there as a desktop would
-# see it, then builds the Debian package twice with scripts/build-package.sh, compares the two
-# byte for byte, lists the package and runs lintian on it.
+# see it, then builds the Debian package twice with scripts/build-package.sh (the second time
+# from a copy of the tree at a path with a space), compares the two byte for byte, lists the
+# package and runs lintian on it.
 #
 #     bash tests/check_install.sh BUILD_FOLDER WORK_FOLDER [PACKAGE_BUILDS_FOLDER]
 #
@@ -48,6 +49,21 @@ share="$stage/usr/share"
 # The installed program answers without a display.
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$stage/usr/bin/zivo" --version 2>&1)
 [[ "$version" == "zivo 1.00" ]] && pass "usr/bin/zivo --version" || fail "usr/bin/zivo --version said: $version"
+
+# Installed under a prefix chosen only at install time, the program finds, at the path from its
+# folder that it was built with, the file that tells it that it is an installed copy (so that it
+# keeps its settings per user).
+elsewhere="$work/elsewhere"
+mark=$(sed -n 's/^ZIVO_INSTALLED_MARK:INTERNAL=//p' "$build/CMakeCache.txt")
+bindir=$(sed -n 's/^ZIVO_INSTALL_BINDIR:STRING=//p' "$build/CMakeCache.txt")
+if ! cmake --install "$build" --prefix "$elsewhere" >"$work/install-elsewhere.log" 2>&1; then
+    cat "$work/install-elsewhere.log"
+    fail "cmake --install --prefix $elsewhere"
+elif [[ -n "$mark" && -x "$elsewhere/$bindir/zivo" && -f "$elsewhere/$bindir/$mark" ]]; then
+    pass "installed with --prefix, $bindir/$mark is there"
+else
+    fail "installed with --prefix, no ${mark:-mark} from $elsewhere/$bindir"
+fi
 
 desktop="$share/applications/zivo.desktop"
 if [[ -f "$desktop" ]] && output=$(desktop-file-validate "$desktop" 2>&1) && [[ -z "$output" ]]; then
@@ -163,11 +179,22 @@ else
     fail "man -l zivo.6.gz with no locale"
 fi
 
-# The package, built twice in two folders, at two time zones: the same bytes both times.
+# The package, built twice at two time zones: once from the tree, once from a copy of it at a
+# path with a space into a build folder one level deeper. The same bytes both times. The copy
+# keeps the files' times, so that its build folder is only brought up to date.
+spaced="$package_builds/source with a space"
+rm -rf "$spaced" && mkdir -p "$spaced"
+(cd "$source" && git ls-files -z --cached --others --exclude-standard 2>/dev/null ||
+    find . \( -path ./.git -o -type d -name 'build*' \) -prune -o -type f -print0) |
+    (cd "$source" && tar --null -T - -cf -) | tar -xf - -C "$spaced"
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct 2>/dev/null ||
+    dpkg-parsechangelog -l "$source/CHANGELOG" -S Timestamp)}
 packages=()
 for run in 1 2; do
-    if ! package=$(TZ=$([[ $run == 1 ]] && echo UTC || echo Asia/Tokyo) ZIVO_JOBS=6 \
-        bash "$source/scripts/build-package.sh" "$package_builds/build-$run" "$work/package-$run" \
+    tree=$([[ $run == 1 ]] && echo "$source" || echo "$spaced")
+    folder=$([[ $run == 1 ]] && echo "$package_builds/build-1" || echo "$package_builds/one more/build-2")
+    if ! package=$(TZ=$([[ $run == 1 ]] && echo UTC || echo Asia/Tokyo) ZIVO_JOBS=${ZIVO_JOBS:-6} \
+        bash "$tree/scripts/build-package.sh" "$folder" "$work/package-$run" \
         2>"$work/package-$run.log" | tail -n 1) || [[ ! -f "$package" ]]; then
         cat "$work/package-$run.log"
         fail "scripts/build-package.sh (build $run)"

@@ -176,6 +176,7 @@ TEST_F(Certificates, ASecondGameOnTheSameSettingsEndsWithStatusOne) {
         "^zivo: another game is already running on this settings file \\(process [0-9]+\\); "
         "lock [^\n]*\\.ini\\.lock\n"
         "message box: ZIVO はもう起動しています。\n"
+        "起動していないなら、ファイル [^\n]*\\.ini\\.lock を削除してから起動してください。\n"
         "end 1 with 0 windows\n$");
     kill(firstGame, SIGKILL);
     waitpid(firstGame, nullptr, 0);

@@ -412,6 +412,18 @@ std::string utf16(const std::string& ascii, bool bigEndian = false) {
     return bytes;
 }
 
+// A UTF-16 file that begins with head, and whose character beyond the 16-bit range has its two
+// halves on either side of the first mebibyte that a reader takes.
+std::string utf16SplitAtAMebibyte(const std::string& head) {
+    std::string text = utf16(head);
+    while (text.size() + 130 < 1024 * 1024)
+        text += utf16(std::string(62, ';') + "\r\n").substr(2);
+    while (text.size() < 1024 * 1024)
+        text += utf16(";").substr(2);
+    return text + bytes("\x3D\xD8\x00\xDE") + utf16("\r\n; end\r\n").substr(2);
+}
+const std::string earnedInUtf16 = utf16("[Clear]\r\nLevel1=Clear\r\n");
+
 const std::string zeros(4096, '\0');
 // Two mebibytes of comment lines.
 const std::string padding = [] {
@@ -440,6 +452,16 @@ INSTANTIATE_TEST_SUITE_P(
         UnusualCase{"Utf16WithHalfACharacter",
                     utf16("[Clear]\r\nLevel1=Clear\r\n;") + bytes("\x00\xD8"), "Clear",
                     WriteOutcome::Refused, std::nullopt},
+        UnusualCase{
+            "Utf16CharacterAcrossAMebibyte", utf16SplitAtAMebibyte("[Clear]\r\nLevel1=Clear\r\n"),
+            "Clear", WriteOutcome::Stored,
+            earnedInUtf16 + utf16("Level3=Clear\r\n").substr(2) +
+                utf16SplitAtAMebibyte("[Clear]\r\nLevel1=Clear\r\n").substr(earnedInUtf16.size())},
+        // The break of the new line is the file's lone CR: a line that begins with a NUL after
+        // it takes no LF from it.
+        UnusualCase{"LoneCrBeforeALineThatBeginsWithNul", bytes("[Clear]\rLevel1=Clear\r\0x\n"),
+                    "Clear", WriteOutcome::Stored,
+                    bytes("[Clear]\rLevel1=Clear\rLevel3=Clear\r\0x\n")},
         UnusualCase{"LargerThanAMebibyte", "[Clear]\r\nLevel1=Clear\r\n;" + padding, "Clear",
                     WriteOutcome::Stored, "[Clear]\r\nLevel1=Clear\r\nLevel3=Clear\r\n;" + padding},
         UnusualCase{"RandomBytes", randomBytes(64 * 1024, 1, 0), missing, WriteOutcome::Stored,

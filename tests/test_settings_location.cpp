@@ -74,7 +74,7 @@ protected:
     QTemporaryDir base;
 };
 
-enum class Beside { None, File, ReadOnlyFile, Directory, DanglingLink };
+enum class Beside { None, File, ReadOnlyFile, Directory, DanglingLink, LinkLoop };
 enum class ConfigHome { Set, Unset, Unwritable };
 enum class Where { Beside, PerUser, HomeConfig, Nowhere };
 
@@ -123,6 +123,9 @@ TEST_P(SettingsLocationCases, StoresWhereItCanAndCountsBothFiles) {
         break;
     case Beside::DanglingLink:
         ASSERT_TRUE(QFile::link(program() + "/gone.ini", beside()));
+        break;
+    case Beside::LinkLoop:
+        ASSERT_EQ(symlink("zivo.ini", QFile::encodeName(beside()).constData()), 0);
         break;
     }
     if (row.perUserHoldsLevel3) {
@@ -177,8 +180,9 @@ TEST_P(SettingsLocationCases, StoresWhereItCanAndCountsBothFiles) {
     EXPECT_EQ((end.code & Level2Earned) != 0, stored) << "the new certificate";
     EXPECT_TRUE(end.code & Level3AsBefore) << "the certificate in the per-user file";
     EXPECT_TRUE(end.code & WentWhereExpected);
-    const bool besideUnreadable =
-        row.beside == Beside::Directory || row.beside == Beside::DanglingLink;
+    const bool besideUnreadable = row.beside == Beside::Directory ||
+                                  row.beside == Beside::DanglingLink ||
+                                  row.beside == Beside::LinkLoop;
     EXPECT_EQ((end.code & UnreadableFileReported) != 0, besideUnreadable);
 
     // Nothing was lost or rewritten in place, and no temporary file is left.
@@ -194,6 +198,11 @@ TEST_P(SettingsLocationCases, StoresWhereItCanAndCountsBothFiles) {
     if (row.beside == Beside::DanglingLink) {
         EXPECT_TRUE(QFileInfo(beside()).isSymLink());
         EXPECT_FALSE(QFileInfo::exists(program() + "/gone.ini"));
+    }
+    if (row.beside == Beside::LinkLoop) {
+        char target[16] = {};
+        EXPECT_EQ(readlink(QFile::encodeName(beside()).constData(), target, sizeof target - 1), 8);
+        EXPECT_STREQ(target, "zivo.ini");
     }
     EXPECT_EQ(entries(program()).size(),
               row.beside == Beside::None && row.where != Where::Beside ? 0 : 1);
@@ -228,6 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LocationCase{"DirectoryInTheFilesPlaceIsKept", Beside::Directory, true,
                                  ConfigHome::Set, true, Where::PerUser},
                     LocationCase{"DanglingLinkInTheFilesPlaceIsKept", Beside::DanglingLink, true,
+                                 ConfigHome::Set, false, Where::PerUser},
+                    LocationCase{"LinkLoopInTheFilesPlaceIsKept", Beside::LinkLoop, true,
                                  ConfigHome::Set, false, Where::PerUser}),
     [](const testing::TestParamInfo<LocationCase>& info) { return std::string(info.param.name); });
 

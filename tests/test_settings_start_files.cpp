@@ -31,7 +31,8 @@ using testing_support::FileBytes;
 using testing_support::runInChild;
 
 // The address sanitizer reserves terabytes of address space for its shadow and keeps freed
-// blocks for a while: under it the limit cannot be set, and the bound is looser.
+// blocks for a while (the test runs with a small quarantine): under it the limit cannot be set,
+// and the bound is looser.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool limitAddressSpace = false;
 constexpr std::uint64_t allowedGrowthMegabytes = 64;
@@ -76,6 +77,17 @@ std::string utf16WithoutMark(const std::string& ascii) {
     for (const char c : ascii) {
         text.push_back(c);
         text.push_back('\0');
+    }
+    return text;
+}
+
+// Text in UTF-16 with its byte order mark, big-endian or little-endian.
+std::string utf16WithMark(const std::string& ascii, bool bigEndian = false) {
+    std::string text = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    text.reserve(2 + 2 * ascii.size());
+    for (const char c : ascii) {
+        text.push_back(bigEndian ? '\0' : c);
+        text.push_back(bigEndian ? c : '\0');
     }
     return text;
 }
@@ -216,6 +228,31 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "[Clear]\r\nLevel1=Clear\r\nLevel3=Clear\r\n");
                               },
                               "", 0644, "101", Goes::Beside, SettingsWriteError::None},
+                    // Holes are passed over, not read, and what follows them counts.
+                    StartCase{"ACertificateAfterTwoGibibytesOfHole",
+                              [](const QString& f) {
+                                  appendTo(f, "", 2 * gibibyte);
+                                  appendTo(f, "\r\n[Clear]\r\nLevel3=Clear\r\n");
+                              },
+                              "", 0644, "001", Goes::PerUser, SettingsWriteError::FileNotReadable},
+                    StartCase{"Utf16OfAHundredMegabytesWithTheCertificatesLast",
+                              [](const QString& f) {
+                                  appendTo(f, utf16WithMark(otherSettings(50) +
+                                                            "[Clear]\r\nLevel1=Clear\r\n"
+                                                            "Level3=Clear\r\n"));
+                              },
+                              "", 0644, "101", Goes::Beside, SettingsWriteError::None},
+                    StartCase{"Utf16SparseTwoGibibytes",
+                              [](const QString& f) { appendTo(f, "\xFF\xFE", 2 * gibibyte); }, "",
+                              0644, "000", Goes::PerUser, SettingsWriteError::FileNotReadable},
+                    StartCase{"Utf16LineOfAHundredKibibytes",
+                              [](const QString& f) {
+                                  appendTo(f,
+                                           utf16WithMark(earnedLevel1 + ";" +
+                                                             std::string(100 * 1024, 'x') + "\r\n",
+                                                         true));
+                              },
+                              "", 0644, "100", Goes::PerUser, SettingsWriteError::FileNotReadable},
                     StartCase{"Utf16WithoutAByteOrderMark",
                               [](const QString& f) { appendTo(f, utf16WithoutMark(earnedLevel1)); },
                               "[Clear]\r\nLevel3=Clear\r\n", 0644, "001", Goes::PerUser,

@@ -203,4 +203,36 @@ TEST(InstalledCopy, IsRecognisedThroughLinksToItsFolder) {
     EXPECT_FALSE(settings::IsSameFolder(base.filePath("missing"), base.filePath("missing")));
 }
 
+// `cmake --install --prefix` puts the program elsewhere than it was configured for: the menu
+// entry installed beside its folder of programs tells it that it is installed all the same.
+TEST(InstalledCopy, IsRecognisedUnderAPrefixChosenAtInstall) {
+    const QString mark = settings::InstalledMarkFromProgramFolder();
+    if (mark.isEmpty())
+        GTEST_SKIP() << "an install here puts no menu entry";
+    QTemporaryDir base;
+    const QString installed = base.filePath("opt/zivo/bin");
+    QDir().mkpath(installed);
+    QDir().mkpath(QFileInfo(QDir(installed).filePath(mark)).absolutePath());
+    testing_support::PutFile(QDir(installed).filePath(mark), "[Desktop Entry]\n");
+    struct Row {
+        const char* name;
+        QString folder;
+        bool installed;
+    };
+    QDir().mkpath(base.filePath("build"));
+    const QString folderInItsPlace = base.filePath("other/bin");
+    QDir().mkpath(QDir(folderInItsPlace).filePath(mark));
+    const Row rows[] = {
+        {"installed under another prefix", installed, true},
+        {"a build folder", base.filePath("build"), false},
+        {"a folder in the entry's place", folderInItsPlace, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(settings::IsInstalledCopy(row.folder), row.installed);
+        EXPECT_EQ(settings::SettingsPlacesFor(row.folder + "/zivo.ini").writeBeside,
+                  !row.installed);
+    }
+}
+
 } // namespace

@@ -127,8 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The option decides over the environment, here for the X11 check.
         CommandLineCase{
             "platform_option_over_wayland", {"-platform", "xcb"}, nullptr, 1, NoDisplay, "wayland"},
-        CommandLineCase{
-            "version_under_wayland", {"--version"}, nullptr, 0, "zivo 1.00", "wayland"}),
+        CommandLineCase{"version_under_wayland", {"--version"}, nullptr, 0, "zivo 1.00", "wayland"},
+        // Wayland named by the option gives way to X11 as it does in the environment: never
+        // the toolkit's abort.
+        CommandLineCase{"wayland_platform_option", {"-platform", "wayland"}, nullptr, 1, NoDisplay},
+        CommandLineCase{"wayland_platform_option_over_x11_environment",
+                        {"-platform", "wayland-egl"},
+                        ":4093",
+                        1,
+                        UnreachableDisplay,
+                        "offscreen"}),
     [](const testing::TestParamInfo<CommandLineCase>& info) {
         return std::string(info.param.name);
     });

@@ -22,11 +22,12 @@ bool IsPlatformOption(const char* argument) {
     return std::strcmp(argument, "-platform") == 0 || std::strcmp(argument, "--platform") == 0;
 }
 
-bool choosesPlatform(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+// Where the command line names the platform, the index of the name; 0 when it does not.
+int platformNameAt(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
         if (IsPlatformOption(argv[i]))
-            return true;
-    return PlatformChosen(QString());
+            return i + 1;
+    return 0;
 }
 
 char platformOption[] = "-platform";
@@ -37,9 +38,14 @@ Application::Application(int& argc, char** argv) {
     ChooseScalePolicy();
     arguments_.assign(argv, argv + argc);
     // Kept alive with the arguments: Qt holds on to argv for the life of the application. The
-    // option is read before QT_QPA_PLATFORM, so it also sets aside a Wayland one.
+    // option is read before QT_QPA_PLATFORM, so it also sets aside a Wayland one. A Wayland
+    // platform named by the option gives way as one named by the environment does.
     platform_ = DefaultPlatform().toLocal8Bit();
-    if (!platform_.isEmpty() && !choosesPlatform(argc, argv)) {
+    const int nameAt = platformNameAt(argc, argv);
+    if (!platform_.isEmpty() && nameAt > 0 &&
+        GivesWay(QString::fromLocal8Bit(arguments_[std::size_t(nameAt)]))) {
+        arguments_[std::size_t(nameAt)] = platform_.data();
+    } else if (!platform_.isEmpty() && nameAt == 0 && !PlatformChosen(QString())) {
         arguments_.insert(arguments_.begin() + 1, platform_.data());
         arguments_.insert(arguments_.begin() + 1, platformOption);
     }

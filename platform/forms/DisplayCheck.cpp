@@ -23,18 +23,30 @@ bool NamesWayland(const QString& platforms) {
     return false;
 }
 
+bool GivesWay(const QString& platforms) {
+    return NamesWayland(platforms) && !DefaultPlatform().isEmpty();
+}
+
 bool PlatformChosen(const QString& platformOption) {
     if (!platformOption.isEmpty())
-        return true;
+        return !GivesWay(platformOption);
     const QString environment = qEnvironmentVariable("QT_QPA_PLATFORM");
-    return !environment.isEmpty() && !NamesWayland(environment);
+    return !environment.isEmpty() && !GivesWay(environment);
 }
 
 QString PlatformNotice(const QString& platformOption) {
     const QString environment = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (!platformOption.isEmpty() || !NamesWayland(environment) || DefaultPlatform().isEmpty())
+    QString named;
+    if (!platformOption.isEmpty()) {
+        if (!GivesWay(platformOption))
+            return QString();
+        named = QStringLiteral("-platform is \"") + platformOption;
+    } else if (GivesWay(environment)) {
+        named = QStringLiteral("QT_QPA_PLATFORM is \"") + environment;
+    } else {
         return QString();
-    return QStringLiteral("zivo: QT_QPA_PLATFORM is \"") + environment +
+    }
+    return QStringLiteral("zivo: ") + named +
            QStringLiteral("\", but zivo places its windows itself, which Wayland does not allow; "
                           "it runs on X11 (on a Wayland desktop: XWayland).");
 }
@@ -42,8 +54,9 @@ QString PlatformNotice(const QString& platformOption) {
 QString DisplayProblem(const QString& platform, const QString& display) {
     if (!detail::SpeaksX11())
         return QString();
-    QString chosen = platform;
-    if (chosen.isEmpty() && PlatformChosen(platform))
+    // A Wayland platform of the option gives way to the default, as one of the environment does.
+    QString chosen = GivesWay(platform) ? DefaultPlatform() : platform;
+    if (chosen.isEmpty() && PlatformChosen(chosen))
         chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (chosen.isEmpty())
         chosen = DefaultPlatform();

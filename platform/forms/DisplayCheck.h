@@ -15,12 +15,16 @@ QString DefaultPlatform();
 // there, so such a choice from the environment gives way to the default platform.
 bool NamesWayland(const QString& platforms);
 
+// Whether a platform named by the -platform option or by QT_QPA_PLATFORM gives way to the
+// default one: it names Wayland, and there is a default.
+bool GivesWay(const QString& platforms);
+
 // Whether the platform is chosen by the user and kept: by the -platform option (given as
-// `platformOption`, empty when not given), or by QT_QPA_PLATFORM unless it names Wayland.
+// `platformOption`, empty when not given), or by QT_QPA_PLATFORM; neither when it names Wayland.
 bool PlatformChosen(const QString& platformOption);
 
-// The one line that says why QT_QPA_PLATFORM is not followed; empty when it is, or when the
-// -platform option decides.
+// The one line that says why the -platform option or QT_QPA_PLATFORM is not followed; empty
+// when it is.
 QString PlatformNotice(const QString& platformOption);
 
 // Empty when the display can be reached, otherwise the one line that says why it cannot.

@@ -1,6 +1,7 @@
 #include "platform/settings/FileReplacement.h"
 
 #include "platform/settings/FileSystemCalls.h"
+#include "platform/settings/WriteLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,21 @@ bool IsTemporaryNameOf(const QString& name, const QString& fileName) {
     return true;
 }
 
+namespace {
+
+QStringList leftoverTemporaries(const QDir& folder, const QString& fileName) {
+    QStringList leftovers;
+    const QStringList names = folder.entryList({fileName + QStringLiteral(".*") + temporarySuffix},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (IsTemporaryNameOf(name, fileName) && !QFileInfo(folder.filePath(name)).isSymLink())
+            leftovers.append(folder.filePath(name));
+    }
+    return leftovers;
+}
+
+} // namespace
+
 void RemoveLeftoverTemporaries(const QString& path) {
     const QFileInfo info(path);
     // Temporaries can be removed only from a folder the program may change. Looking in no other
@@ -99,18 +115,19 @@ void RemoveLeftoverTemporaries(const QString& path) {
     if (!QFileInfo(info.absolutePath()).isWritable())
         return;
     const QDir folder(info.absolutePath());
-    const QStringList names =
-        folder.entryList({info.fileName() + QStringLiteral(".*") + temporarySuffix},
-                         QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (IsTemporaryNameOf(name, info.fileName()) &&
-            !QFileInfo(folder.filePath(name)).isSymLink())
-            QFile::remove(folder.filePath(name));
-    }
-    // And the write lock of a writer that was killed while it held it.
     const QFileInfo writeLock(folder.filePath(info.fileName() + QStringLiteral(".writing")));
-    if (writeLock.isFile() && !writeLock.isSymLink())
-        QFile::remove(writeLock.filePath());
+    // The lock is taken only when there is something to remove: it is a file of its own, and a
+    // start that finds a clean folder leaves it as it was.
+    if (!writeLock.exists() && leftoverTemporaries(folder, info.fileName()).isEmpty())
+        return;
+    if (writeLock.isSymLink() || (writeLock.exists() && !writeLock.isFile()))
+        return;
+    // Given back, the lock takes its file with it: the one a killed writer left goes too.
+    const WriteLock lock(path, Waiting::None);
+    if (!lock.held())
+        return;
+    for (const QString& leftover : leftoverTemporaries(folder, info.fileName()))
+        QFile::remove(leftover);
 }
 
 } // namespace settings

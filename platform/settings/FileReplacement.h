@@ -35,8 +35,10 @@ FileReplacement ReplaceFileContents(const QString& path, const ContentWriter& wr
 bool IsTemporaryNameOf(const QString& name, const QString& fileName);
 
 // Removes the temporary files that interrupted replacements of path left in its folder, and
-// the write lock of a writer that was killed. Only call it while no other writer of the file
-// can run.
+// the write lock of a writer that was killed. It does so under the file's write lock
+// (WriteLock.h), which every writer holds while its temporary exists: another program's write
+// in progress is never touched, even one of a copy that holds another settings lock. When a
+// writer holds it, nothing is removed this time.
 void RemoveLeftoverTemporaries(const QString& path);
 
 } // namespace settings

@@ -1,6 +1,7 @@
 #include "platform/settings/SettingsFile.h"
 
 #include "platform/settings/FileReplacement.h"
+#include "platform/settings/FileText.h"
 #include "platform/settings/SettingsFileScan.h"
 #include "platform/settings/SettingsText.h"
 #include "platform/settings/WriteLock.h"
@@ -11,16 +12,26 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace settings {
 namespace {
 
 using Encoding = SettingsFileEncoding;
+
+std::filesystem::path nativePath(const QString& path) {
+#if defined(Q_OS_WIN)
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
 
 QStringConverter::Encoding converterOf(Encoding encoding) {
     return encoding == Encoding::Utf16BigEndian ? QStringConverter::Utf16BE
@@ -68,11 +79,17 @@ EditableFile openForEditing(const QString& path) {
     EditableFile file;
     file.path = path;
     QFileInfo info(path);
-    if (info.isSymLink()) {
+    std::error_code error;
+    const std::filesystem::path native = nativePath(path);
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(native, error))) {
         // Replacing the link would cut it; the file it names is the one to replace. A link
-        // that names nothing is kept: someone made it, and where it should lead is theirs to say.
+        // that names nothing, or links that lead round in a circle, are kept: someone made
+        // them, and where they should lead is theirs to say.
+        const std::filesystem::file_status target = std::filesystem::status(native, error);
+        if (error == std::errc::too_many_symbolic_link_levels)
+            return unreadable(QStringLiteral("symbolic links that lead round in a circle"));
         file.path = info.canonicalFilePath();
-        if (file.path.isEmpty())
+        if (!std::filesystem::exists(target) || file.path.isEmpty())
             return unreadable(QStringLiteral("dangling symbolic link to ") + info.symLinkTarget());
         info = QFileInfo(file.path);
     }
@@ -152,33 +169,61 @@ bool readsBack(const QString& path, const char* section, const char* key, const 
     return false;
 }
 
-// Copies the bytes of file from its offset begin to end (or to its end) to put.
-bool copyPart(QFile& file, std::uint64_t begin, std::optional<std::uint64_t> end,
-              const std::function<bool(std::string_view)>& put, QString& reason) {
-    if (!file.seek(qint64(begin))) {
-        reason = file.errorString();
+// Writes the file's text with the edit made, in the file's own encoding, reading the file once
+// more from its start.
+bool copyWithEdit(QFile& file, Encoding encoding, const text::TextEdit& edit,
+                  const std::function<bool(std::string_view)>& put, QString& reason) {
+    std::optional<Utf16Writer> utf16;
+    if (encoding != Encoding::Bytes) {
+        utf16.emplace(encoding);
+        const QByteArray mark = ByteOrderMark(encoding);
+        if (!put(std::string_view(mark.constData(), std::size_t(mark.size()))))
+            return false;
+    }
+    const auto putText = [&](std::string_view text) {
+        if (!utf16)
+            return put(text);
+        const QByteArray bytes = utf16->encode(text);
+        return put(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    };
+    std::uint64_t offset = 0; // in the text, of the piece at hand
+    bool inserted = false;
+    const auto take = [&](std::string_view piece) {
+        const std::uint64_t begin = offset;
+        const std::uint64_t end = offset + piece.size();
+        offset = end;
+        if (begin < edit.begin &&
+            !putText(piece.substr(0, std::size_t(std::min(end, edit.begin) - begin))))
+            return false;
+        if (!inserted && edit.begin < end) {
+            inserted = true;
+            if (!putText(edit.insert))
+                return false;
+        }
+        return end <= edit.end ||
+               putText(piece.substr(std::size_t(std::max(begin, edit.end) - begin)));
+    };
+    // A file that is written has no line longer than a setting, so its runs of zeros are short.
+    const std::string zeros(LineContentLimit, '\0');
+    FileText source(file, encoding);
+    while (const std::optional<FileText::Block> block = source.next()) {
+        for (std::uint64_t left = block->zeros; left > 0;) {
+            const std::size_t count = std::size_t(std::min<std::uint64_t>(left, zeros.size()));
+            if (!take(std::string_view(zeros.data(), count)))
+                return false;
+            left -= count;
+        }
+        if (!block->text.empty() && !take(block->text))
+            return false;
+    }
+    if (!source.error().isEmpty()) {
+        reason = source.error();
         return false;
     }
-    std::vector<char> block(1024 * 1024);
-    std::uint64_t position = begin;
-    while (!end || position < *end) {
-        const std::uint64_t wanted =
-            end ? std::min<std::uint64_t>(block.size(), *end - position) : block.size();
-        const qint64 count = file.read(block.data(), qint64(wanted));
-        if (count < 0) {
-            reason = file.errorString();
-            return false;
-        }
-        if (count == 0)
-            break;
-        if (!put(std::string_view(block.data(), std::size_t(count))))
-            return false;
-        position += std::uint64_t(count);
-    }
-    return true;
+    return inserted || putText(edit.insert);
 }
 
-// Stores a value in a file of 8-bit text without holding the file: one reading finds where the
+// Stores a value without holding the file, whatever its encoding: one reading finds where the
 // change goes, and the new file is the old one copied around it.
 SettingsFileWrite storeInFile(EditableFile& file, const char* section, const char* key,
                               const char* value) {
@@ -201,6 +246,10 @@ SettingsFileWrite storeInFile(EditableFile& file, const char* section, const cha
     if (scan.longLine)
         return {SettingsWriteError::FileNotReadable,
                 QStringLiteral("a line longer than %1 bytes").arg(LineContentLimit)};
+    // Halves of characters or an odd last byte would be lost by writing the text back.
+    if (!scan.roundTrips)
+        return {SettingsWriteError::FileNotReadable,
+                QStringLiteral("UTF-16 text that cannot be written back unchanged")};
     // A value that already reads back as given stays as it is written, blanks, quotes and all:
     // the file is not touched.
     if (planner.currentValue() == std::optional<std::string>(value))
@@ -208,8 +257,7 @@ SettingsFileWrite storeInFile(EditableFile& file, const char* section, const cha
     const text::TextEdit edit = planner.editFor(value, scan.size);
     QFile& original = *file.file;
     const auto write = [&](const std::function<bool(std::string_view)>& put, QString& reason) {
-        return copyPart(original, 0, edit.begin, put, reason) && put(edit.insert) &&
-               copyPart(original, edit.end, std::nullopt, put, reason);
+        return copyWithEdit(original, file.encoding, edit, put, reason);
     };
     // Never leave behind a file whose entry would not read back.
     const auto check = [&](const QString& temporary, QString& reason) {
@@ -252,20 +300,7 @@ SettingsFileWrite WriteSettingsFile(const char* section, const char* key, const 
         return {file.error, file.reason};
     if (key == nullptr || value == nullptr)
         return removeFromFile(file, section, key);
-    if (file.encoding == Encoding::Bytes)
-        return storeInFile(file, section, key, value);
-
-    QString reason;
-    const std::optional<std::string> contents = loadText(file, reason);
-    if (!contents)
-        return {SettingsWriteError::FileNotReadable, reason};
-    if (text::findValue(*contents, section, key) == std::string(value))
-        return {};
-    const std::string changed = text::withValue(*contents, section, key, value);
-    if (text::findValue(changed, section, key) != std::string(value))
-        return {SettingsWriteError::FileNotReadable,
-                QStringLiteral("the entry would not read back from this file")};
-    return replaced(ReplaceFileContents(file.path, encoded(file, changed)));
+    return storeInFile(file, section, key, value);
 }
 
 } // namespace settings

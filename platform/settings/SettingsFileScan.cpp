@@ -3,7 +3,6 @@
 #include "platform/settings/ReadInterruption.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
@@ -11,8 +10,6 @@
 
 namespace settings {
 namespace {
-
-constexpr qint64 blockSize = 1024 * 1024;
 
 std::size_t find(const char* data, std::size_t from, std::size_t size, char wanted) {
     const void* found = std::memchr(data + from, wanted, size - from);
@@ -68,6 +65,24 @@ bool LineSplitter::endLine(std::string_view lineBreak) {
     keptAll_ = false;
     cut_ = false;
     return !stopped_;
+}
+
+bool LineSplitter::addZeros(std::uint64_t count) {
+    if (stopped_)
+        return false;
+    if (count == 0)
+        return true;
+    if (pendingCr_) {
+        pendingCr_ = false;
+        if (!endLine("\r"))
+            return false;
+    }
+    contentLength_ += count;
+    longLineSeen_ = longLineSeen_ || contentLength_ > LineContentLimit;
+    // A NUL ends what is kept of a line; that is not cutting it.
+    keptAll_ = true;
+    offset_ += count;
+    return true;
 }
 
 bool LineSplitter::add(std::string_view block) {
@@ -145,39 +160,22 @@ SettingsFileScan ScanSettingsFile(const QString& path, const LineSink& sink) {
 }
 
 SettingsFileScan ScanSettingsFile(QFile& file, const LineSink& sink, LongLines longLines) {
+    char start[4];
     if (!file.seek(0))
         return unreadable(file.errorString());
-    const std::unique_ptr<char[]> block(new char[std::size_t(blockSize)]);
-    qint64 count = file.read(block.get(), blockSize);
-    if (count < 0)
+    const qint64 startSize = file.read(start, sizeof start);
+    if (startSize < 0)
         return unreadable(file.errorString());
-    const QByteArray start =
-        QByteArray::fromRawData(block.get(), qsizetype(std::min<qint64>(count, 4)));
-    SettingsFileScan scan{SettingsFileState::Read, {}, EncodingOf(start), 0};
-    if (scan.encoding == SettingsFileEncoding::Bytes && looksLikeUtf16(start))
+    const QByteArray startBytes(start, qsizetype(startSize));
+    SettingsFileScan scan{SettingsFileState::Read, {}, EncodingOf(startBytes), 0};
+    if (scan.encoding == SettingsFileEncoding::Bytes && looksLikeUtf16(startBytes))
         return unreadable(QStringLiteral("UTF-16 text without a byte order mark"));
 
     LineSplitter splitter(sink);
-    std::unique_ptr<QStringDecoder> decoder;
-    qsizetype skip = 0;
-    if (scan.encoding != SettingsFileEncoding::Bytes) {
-        decoder = std::make_unique<QStringDecoder>(
-            scan.encoding == SettingsFileEncoding::Utf16BigEndian ? QStringConverter::Utf16BE
-                                                                  : QStringConverter::Utf16LE,
-            QStringConverter::Flag::ConvertInitialBom);
-        skip = 2;
-    }
-    while (count > 0) {
-        bool goOn;
-        if (decoder) {
-            // The callers' bytes are in the system's 8-bit encoding.
-            const QString text = decoder->decode(QByteArrayView(block.get() + skip, count - skip));
-            const QByteArray bytes = text.toLocal8Bit();
-            goOn = splitter.add(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-            skip = 0;
-        } else {
-            goOn = splitter.add(std::string_view(block.get(), std::size_t(count)));
-        }
+    FileText text(file, scan.encoding);
+    while (const std::optional<FileText::Block> block = text.next()) {
+        const bool goOn =
+            block->text.empty() ? splitter.addZeros(block->zeros) : splitter.add(block->text);
         if (!goOn)
             return scan;
         if (longLines == LongLines::Stop && splitter.longLineSeen()) {
@@ -185,22 +183,14 @@ SettingsFileScan ScanSettingsFile(QFile& file, const LineSink& sink, LongLines l
             return scan;
         }
         CheckReadInterruption();
-        count = file.read(block.get(), blockSize);
-        if (count < 0)
-            return unreadable(file.errorString());
     }
+    if (!text.error().isEmpty())
+        return unreadable(text.error());
     splitter.finish();
     scan.size = splitter.size();
     scan.longLine = longLines == LongLines::Stop && splitter.longLineSeen();
+    scan.roundTrips = text.roundTrips();
     return scan;
-}
-
-SettingsFileEncoding EncodingOf(const QByteArray& start) {
-    if (start.startsWith("\xFF\xFE"))
-        return SettingsFileEncoding::Utf16LittleEndian;
-    if (start.startsWith("\xFE\xFF"))
-        return SettingsFileEncoding::Utf16BigEndian;
-    return SettingsFileEncoding::Bytes;
 }
 
 } // namespace settings

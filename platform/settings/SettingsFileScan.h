@@ -3,8 +3,10 @@
 // the file and however long its lines, what is held stays small: of each line only its first
 // LineContentLimit bytes are kept (no value of a game is longer), and nothing after a NUL.
 // A file in UTF-16 with a byte order mark is turned into the system's 8-bit text on the way;
-// one that looks like UTF-16 without the mark cannot be read.
+// one that looks like UTF-16 without the mark cannot be read. The holes of a sparse file are
+// passed over without being read (FileText.h).
 
+#include "platform/settings/FileText.h"
 #include "platform/settings/SettingsText.h"
 
 #include <QFile>
@@ -32,6 +34,8 @@ public:
 
     // Returns false once the sink asked to stop.
     bool add(std::string_view block);
+    // The same for count NUL bytes, which are not looked at one by one.
+    bool addZeros(std::uint64_t count);
     // The last line, when the bytes end without a line break.
     void finish();
     // The number of bytes added so far.
@@ -62,17 +66,15 @@ enum class SettingsFileState {
     Unreadable, // there, but not a file that can be read; reason says why
 };
 
-enum class SettingsFileEncoding { Bytes, Utf16LittleEndian, Utf16BigEndian };
-
-// The encoding that the first bytes of a file announce by their byte order mark.
-SettingsFileEncoding EncodingOf(const QByteArray& start);
-
 struct SettingsFileScan {
     SettingsFileState state = SettingsFileState::Missing;
     QString reason;
     SettingsFileEncoding encoding = SettingsFileEncoding::Bytes;
     std::uint64_t size = 0; // of the text handed out, when read to the end
     bool longLine = false;  // the reading stopped at a line longer than any setting
+    // Whether the text handed out, written in the file's encoding, gives its bytes back (see
+    // Utf16Reader::roundTrips), when read to the end.
+    bool roundTrips = true;
 };
 
 enum class LongLines { Read, Stop };

@@ -68,7 +68,54 @@ std::optional<Owner> ownerIn(const QByteArray& contents) {
 
 bool isRunning(qint64 process) {
 #if defined(Q_OS_UNIX)
+    // A process of another user cannot be signalled, but it runs.
     return ::kill(pid_t(process), 0) == 0 || errno == EPERM;
+#else
+    Q_UNUSED(process);
+    return true;
+#endif
+}
+
+#if defined(Q_OS_LINUX)
+// The file name of a process's executable; empty when it cannot be read (another user's process,
+// unless this one is the administrator's). An executable replaced while it ran, as by an
+// upgrade, is still named after its file.
+QString executableName(const QString& process) {
+    const QByteArray link = QFile::encodeName(QStringLiteral("/proc/%1/exe").arg(process));
+    char target[4096];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || std::size_t(length) >= sizeof target)
+        return {};
+    QByteArray path(target, qsizetype(length));
+    if (path.endsWith(" (deleted)"))
+        path.chop(10);
+    return QFileInfo(QFile::decodeName(path)).fileName();
+}
+
+// The name the kernel keeps for a process (its executable's, cut to 15 bytes), which anyone may
+// read.
+QByteArray commandName(const QString& process) {
+    QFile file(QStringLiteral("/proc/%1/comm").arg(process));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readLine(64).trimmed();
+}
+#endif
+
+// Whether a running process may be a game of this program: a lock names a process number, and
+// after a crash and a while, that number can be another program's. A copy of the program bears
+// this one's name (the settings file and so the lock are named after it); a process whose names
+// cannot be read at all is taken to be one.
+bool mayBeThisProgram(qint64 process) {
+#if defined(Q_OS_LINUX)
+    const QString other = QString::number(process);
+    const QString executable = executableName(other);
+    const QByteArray command = commandName(other);
+    if (executable.isEmpty() && command.isEmpty())
+        return true;
+    const QString self = QStringLiteral("self");
+    return (!executable.isEmpty() && executable == executableName(self)) ||
+           (!command.isEmpty() && command == commandName(self));
 #else
     Q_UNUSED(process);
     return true;
@@ -80,14 +127,19 @@ enum class Verdict { Live, Gone, OtherMachine };
 Verdict judge(const std::optional<Owner>& owner) {
     if (!owner)
         return Verdict::Gone;
-    if (owner->machine != ThisMachine())
+    // A boot's id is drawn at random at each start of a machine: a lock that names the present
+    // one is this machine's, whatever it was called then.
+    const QString boot = ThisBoot();
+    const bool thisBoot = !owner->boot.isEmpty() && owner->boot == boot;
+    if (!thisBoot && owner->machine != ThisMachine())
         return Verdict::OtherMachine;
-    if (!owner->boot.isEmpty() && !ThisBoot().isEmpty() && owner->boot != ThisBoot())
+    if (!thisBoot && !owner->boot.isEmpty() && !boot.isEmpty())
         return Verdict::Gone;
     // This process holds no lock yet: one naming it is left from another that had its number.
     if (owner->process == QCoreApplication::applicationPid())
         return Verdict::Gone;
-    return isRunning(owner->process) ? Verdict::Live : Verdict::Gone;
+    return isRunning(owner->process) && mayBeThisProgram(owner->process) ? Verdict::Live
+                                                                         : Verdict::Gone;
 }
 
 std::optional<QByteArray> readAll(const QString& path) {

@@ -2,9 +2,11 @@
 // One game at a time per settings file: the lock lies beside the file that the game will write
 // ("zivo.ini.lock"), so copies of the program with files of their own run side by side. It names
 // its owner: the process, the machine and the machine's boot. A lock whose owner is provably
-// gone (no such process on this machine, or one from an earlier boot) or that cannot be read at
-// all is taken over; one from another machine is honoured, since only that machine can tell
-// whether its game still runs.
+// gone (no such process on this machine, one from an earlier boot, or a process that now has its
+// number but is another program) or that cannot be read at all is taken over; one from another
+// machine is honoured, since only that machine can tell whether its game still runs. The machine
+// is told by its name and its boot: a machine renamed since the lock was taken is still this
+// one when the lock names its present boot.
 
 #include <QString>
 

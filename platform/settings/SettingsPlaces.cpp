@@ -11,6 +11,9 @@
 #if !defined(ZIVO_INSTALL_FULL_BINDIR)
 #define ZIVO_INSTALL_FULL_BINDIR ""
 #endif
+#if !defined(ZIVO_INSTALLED_MARK)
+#define ZIVO_INSTALLED_MARK ""
+#endif
 
 namespace settings {
 namespace {
@@ -42,10 +45,20 @@ QString PerUserSettingsFile(const QString& besideProgram) {
         .filePath(perUserFolderName + QLatin1Char('/') + QFileInfo(besideProgram).fileName());
 }
 
+QString InstalledMarkFromProgramFolder() {
+    return QStringLiteral(ZIVO_INSTALLED_MARK);
+}
+
+bool IsInstalledCopy(const QString& programFolder) {
+    if (IsSameFolder(programFolder, QStringLiteral(ZIVO_INSTALL_FULL_BINDIR)))
+        return true;
+    const QString mark = InstalledMarkFromProgramFolder();
+    return !mark.isEmpty() && QFileInfo(QDir(programFolder).filePath(mark)).isFile();
+}
+
 SettingsPlaces SettingsPlacesFor(const QString& besideProgram) {
-    const QString installFolder = QStringLiteral(ZIVO_INSTALL_FULL_BINDIR);
     return {besideProgram, PerUserSettingsFile(besideProgram),
-            !IsSameFolder(QFileInfo(besideProgram).absolutePath(), installFolder)};
+            !IsInstalledCopy(QFileInfo(besideProgram).absolutePath())};
 }
 
 QString SettingsFileToWrite(const SettingsPlaces& places) {

@@ -23,8 +23,16 @@ struct SettingsPlaces {
 };
 
 // The places for the settings file beside the program; the program is an installed copy when
-// that file's folder is the install's folder of programs (the same folder, however named).
+// IsInstalledCopy says so of that file's folder.
 SettingsPlaces SettingsPlacesFor(const QString& besideProgram);
+
+// Whether a program in this folder is an installed copy: the folder is the configured install's
+// folder of programs (the same folder, however named), or it has the file that every install
+// puts at InstalledMarkFromProgramFolder() from it, whatever prefix it was installed under.
+bool IsInstalledCopy(const QString& programFolder);
+// "../share/applications/zivo.desktop" for the usual folders; empty where an install puts no
+// such file.
+QString InstalledMarkFromProgramFolder();
 
 // Whether folder is installFolder, through links and all.
 bool IsSameFolder(const QString& folder, const QString& installFolder);

@@ -205,7 +205,7 @@ void EditPlanner::addLine(const TextLine& line) {
     }
     lastLineBroken_ = !line.lineBreak.empty();
     if (sectionFound_ && !sectionEnded_ && line.begin == insertAt_)
-        lfAtInsert_ = content.empty() && line.lineBreak == "\n";
+        lfAtInsert_ = line.end == line.begin && line.lineBreak == "\n";
     if (sectionEnded_)
         return;
     const Meaning meaning = interpret(content);

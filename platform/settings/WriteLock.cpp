@@ -22,9 +22,10 @@ namespace settings {
 
 #if defined(Q_OS_UNIX)
 
-WriteLock::WriteLock(const QString& settingsFile)
+WriteLock::WriteLock(const QString& settingsFile, Waiting waiting)
     : path_(settingsFile + QStringLiteral(".writing")) {
     const QByteArray path = QFile::encodeName(path_);
+    const int operation = waiting == Waiting::UntilFree ? LOCK_EX : LOCK_EX | LOCK_NB;
     for (;;) {
         const int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (descriptor < 0) {
@@ -33,7 +34,7 @@ WriteLock::WriteLock(const QString& settingsFile)
         }
         int locked;
         do
-            locked = ::flock(descriptor, LOCK_EX);
+            locked = ::flock(descriptor, operation);
         while (locked != 0 && errno == EINTR);
         if (locked != 0) {
             reason_ = SystemReason(errno);
@@ -63,10 +64,11 @@ WriteLock::~WriteLock() {
 
 #elif defined(Q_OS_WIN)
 
-WriteLock::WriteLock(const QString& settingsFile)
+WriteLock::WriteLock(const QString& settingsFile, Waiting waiting)
     : path_(settingsFile + QStringLiteral(".writing")) {
     // A file opened without sharing is the lock; the system closes it when its holder dies.
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    const int attempts = waiting == Waiting::UntilFree ? 1000 : 1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(path_.utf16()),
                                     GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -89,7 +91,7 @@ WriteLock::~WriteLock() {
 
 #else
 
-WriteLock::WriteLock(const QString& settingsFile) : path_(settingsFile), descriptor_(0) {}
+WriteLock::WriteLock(const QString& settingsFile, Waiting) : path_(settingsFile), descriptor_(0) {}
 WriteLock::~WriteLock() = default;
 
 #endif

@@ -9,10 +9,12 @@
 
 namespace settings {
 
+enum class Waiting { UntilFree, None };
+
 class WriteLock {
 public:
-    // Waits until the lock beside settingsFile is free and takes it.
-    explicit WriteLock(const QString& settingsFile);
+    // Takes the lock beside settingsFile, waiting until it is free unless told not to wait.
+    explicit WriteLock(const QString& settingsFile, Waiting waiting = Waiting::UntilFree);
     ~WriteLock();
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;

@@ -241,7 +241,8 @@ protected:
     }
 
     // A copy of the game in the test's folder, so that its settings file is the folder's own.
-    void StartGame(const std::vector<std::string>& environment = {}) {
+    void StartGame(const std::vector<std::string>& environment = {},
+                   const std::vector<std::string>& arguments = {}) {
         const std::filesystem::path runtime = work_ / "runtime";
         std::filesystem::create_directories(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
@@ -261,7 +262,9 @@ protected:
             std::erase_if(variables, [&](const std::string& v) { return v.starts_with(name); });
         }
         variables.insert(variables.end(), environment.begin(), environment.end());
-        ASSERT_TRUE(game_.Start({(work_ / "zivo").string()}, variables, work_ / "zivo.log"));
+        std::vector<std::string> command = {(work_ / "zivo").string()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        ASSERT_TRUE(game_.Start(command, variables, work_ / "zivo.log"));
     }
 
     std::vector<WindowInfo> GameWindows() {
@@ -911,8 +914,8 @@ TEST_F(RealDesktop, AtADesktopDpiOf144EveryWindowIsItsPictureAtOneAndAHalfTimes)
     EXPECT_EQ(figure->geometry.left(), win32::DeviceEdge((853 - 32) / 2, 1.5));
 }
 
-// Wayland named in the environment, as a Wayland desktop's session may: the game runs on the X
-// server anyway and says so in one line of its error output.
+// Wayland named in the environment, as a Wayland desktop's session may, or on the command line:
+// the game runs on the X server anyway and says so in one line of its error output.
 TEST_F(RealXServer, WaylandNamedInTheEnvironmentGivesWayToX11WithOneLine) {
     StartGame({"QT_QPA_PLATFORM=wayland"});
     StartUpWindows windows;
@@ -923,6 +926,22 @@ TEST_F(RealXServer, WaylandNamedInTheEnvironmentGivesWayToX11WithOneLine) {
     const std::string errors((std::istreambuf_iterator<char>(log)),
                              std::istreambuf_iterator<char>());
     const std::string notice = "zivo: QT_QPA_PLATFORM is \"wayland\", but zivo places its windows "
+                               "itself, which Wayland does not allow; it runs on X11 (on a Wayland "
+                               "desktop: XWayland).\n";
+    EXPECT_EQ(errors.find(notice), 0u) << errors;
+    EXPECT_EQ(errors.find("zivo:", 1), std::string::npos) << "one line: " << errors;
+}
+
+TEST_F(RealXServer, WaylandNamedOnTheCommandLineGivesWayToX11WithOneLine) {
+    StartGame({}, {"-platform", "wayland"});
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    std::ifstream log(work_ / "zivo.log");
+    const std::string errors((std::istreambuf_iterator<char>(log)),
+                             std::istreambuf_iterator<char>());
+    const std::string notice = "zivo: -platform is \"wayland\", but zivo places its windows "
                                "itself, which Wayland does not allow; it runs on X11 (on a Wayland "
                                "desktop: XWayland).\n";
     EXPECT_EQ(errors.find(notice), 0u) << errors;
