@@ -14,6 +14,12 @@ const QScreen* primary() {
 }
 
 constexpr float TwipsPerInch = 1440.0f;
+// One picture pixel is one logical pixel at every device pixel ratio, and the windows are sized
+// in twips of pictures at 96 dots per inch. The toolkit's logical DPI is 96 too, unless the
+// user's scale settings leave part of the desktop's DPI out of the ratio (scaling turned off, or
+// the ratio rounded to a whole number): measured by that DPI, every window would be larger or
+// smaller than its picture.
+constexpr float PictureDotsPerInch = 96.0f;
 
 std::optional<Area> windowSystemArea() {
     const QScreen* screen = primary();
@@ -43,13 +49,11 @@ AreaSource& areaSource() {
 } // namespace
 
 float TwipsPerPixelX() {
-    const QScreen* screen = primary();
-    return screen ? TwipsPerInch / float(screen->logicalDotsPerInchX()) : 15.0f;
+    return TwipsPerInch / PictureDotsPerInch;
 }
 
 float TwipsPerPixelY() {
-    const QScreen* screen = primary();
-    return screen ? TwipsPerInch / float(screen->logicalDotsPerInchY()) : 15.0f;
+    return TwipsPerInch / PictureDotsPerInch;
 }
 
 float Width() {

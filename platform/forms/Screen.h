@@ -1,6 +1,6 @@
 #pragma once
-// The primary screen as the game measures it: twips per pixel from the logical dots per inch
-// (15 at 96 DPI, 12 at 120), its size in twips, and where it and its work area lie on the
+// The primary screen as the game measures it: twips per logical pixel (15, those of the pictures
+// at every device pixel ratio), its size in twips, and where it and its work area lie on the
 // desktop. Every place the game computes is relative to the primary screen's top-left corner.
 
 #include <QRect>
@@ -14,8 +14,10 @@ float TwipsPerPixelX();
 float TwipsPerPixelY();
 float Width();
 // Device pixels per logical pixel, as the desktop's DPI gives it: whole (1, 2, 3) or fractional
-// (1.25 at 120 DPI, 1.5 at 144).
+// (1.25 at 120 DPI, 1.5 at 144), or as the user's scale settings round or turn it off.
 double DevicePixelRatio();
+// The toolkit's logical DPI, by which it turns points into logical pixels: 96, unless the user's
+// scale settings leave part of the desktop's DPI out of the ratio.
 int LogicalDotsPerInch();
 
 // The primary screen's geometry and work area, in pixels of the desktop.

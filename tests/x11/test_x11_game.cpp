@@ -876,10 +876,26 @@ TEST_F(RealDesktop, TheScrollUnderAClosedAnswerListIsWholeTheMomentTheListGoes) 
         << "pixels of the closed list that stayed on the scroll";
 }
 
-// A desktop set to 144 DPI, as desktop settings write it for 150 %: the game looks as at ratio
-// 1.5, at 15 twips per pixel, windows the size of their pictures scaled, the figure on the
-// taskbar. It used to measure its windows at 10 twips per pixel, half as large again.
-TEST_F(RealDesktop, AtADesktopDpiOf144EveryWindowIsItsPictureAtOneAndAHalfTimes) {
+// A desktop set to 144 DPI, as desktop settings write it for 150 %, with the scale settings a
+// user may add: the ratio is the desktop's 1.5, or 1 with scaling turned off, or 2 rounded. At
+// every one each window is its picture at that ratio (15 twips per pixel) and the figure's last
+// row begins on the taskbar's top edge. The game used to measure its windows by the toolkit's
+// logical DPI: at 10 twips per pixel (1.5 times their pictures) with the ratio 1, 上 not shown
+// and the line-up above the taskbar; at 20 (0.75 times) with the ratio 2, the figure cut to its
+// upper left part.
+struct UserScale {
+    const char* name;
+    std::vector<std::string> environment;
+    double ratio;
+};
+void PrintTo(const UserScale& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class AtADesktopDpiOf144 : public RealDesktop, public testing::WithParamInterface<UserScale> {};
+
+TEST_P(AtADesktopDpiOf144, EveryWindowIsItsPictureAtTheRatioAndTheFigureStandsOnTheTaskbar) {
+    const UserScale& scale = GetParam();
     const std::filesystem::path resources = work_ / "resources";
     std::ofstream(resources) << "Xft.dpi: 144\n";
     RunX({"xrdb", "-merge", resources.string()});
@@ -888,28 +904,47 @@ TEST_F(RealDesktop, AtADesktopDpiOf144EveryWindowIsItsPictureAtOneAndAHalfTimes)
     StartWindowManager();
     if (HasFatalFailure())
         return;
-    StartGame();
+    StartGame(scale.environment);
+    // The toolkit's size of a window in device pixels.
+    const auto scaled = [&](QSize size) {
+        return QSize(int(std::lround(size.width() * scale.ratio)),
+                     int(std::lround(size.height() * scale.ratio)));
+    };
     std::optional<WindowInfo> figure, panel;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            figure =
-                GameWindow([](const WindowInfo& w) { return w.geometry.size() == QSize(48, 57); });
-            panel =
-                GameWindow([](const WindowInfo& w) { return w.geometry.size() == QSize(240, 80); });
+            figure = GameWindow(
+                [&](const WindowInfo& w) { return w.geometry.size() == scaled(FigureSize); });
+            panel = GameWindow(
+                [&](const WindowInfo& w) { return w.geometry.size() == scaled(PanelSize); });
             return figure && panel;
         },
         60s))
-        << "no figure of 48 x 57 and scroll of 240 x 80 pixels appeared";
-    // IceWM's taskbar begins on a logical row's edge (row 516 of 533).
-    const int taskbarTop = x_->WorkAreaBottom();
-    EXPECT_EQ(figure->geometry.bottom() + 1 - 2, taskbarTop)
-        << "the figure's last row, two device rows high, does not begin on the taskbar's top edge";
+        << "no figure of " << testing::PrintToString(scaled(FigureSize)) << " and scroll of "
+        << testing::PrintToString(scaled(PanelSize)) << " device pixels appeared";
     FillStores();
-    EXPECT_TRUE(
-        SameRegion(x_->BoundingShape(figure->id), win32::DeviceRegion(PictureOutline(14), 1.5)));
-    // Centred on the screen's 853 logical columns.
-    EXPECT_EQ(figure->geometry.left(), win32::DeviceEdge((853 - 32) / 2, 1.5));
+    EXPECT_TRUE(SameRegion(x_->BoundingShape(figure->id),
+                           win32::DeviceRegion(PictureOutline(14), scale.ratio)));
+    EXPECT_TRUE(SameRegion(x_->BoundingShape(panel->id),
+                           win32::DeviceRegion(PictureOutline(11), scale.ratio)));
+    // IceWM's taskbar begins on a logical row's edge at these ratios.
+    const int taskbarTop = x_->WorkAreaBottom();
+    const int lastRow =
+        figure->geometry.top() + win32::DeviceEdge(FigureSize.height() - 1, scale.ratio);
+    EXPECT_EQ(lastRow, taskbarTop)
+        << "the figure's last row does not begin on the taskbar's top edge";
+    // Centred on the screen's logical columns.
+    const int columns = int(std::lround(ScreenSize.width() / scale.ratio));
+    EXPECT_EQ(figure->geometry.left(),
+              win32::DeviceEdge((columns - FigureSize.width()) / 2, scale.ratio));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    UserScales, AtADesktopDpiOf144,
+    testing::Values(UserScale{"TheDesktopsRatio", {}, 1.5},
+                    UserScale{"ScalingTurnedOff", {"QT_ENABLE_HIGHDPI_SCALING=0"}, 1.0},
+                    UserScale{"RatioRounded", {"QT_SCALE_FACTOR_ROUNDING_POLICY=Round"}, 2.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Wayland named in the environment, as a Wayland desktop's session may: the game runs on the X
 // server anyway and says so in one line of its error output.
