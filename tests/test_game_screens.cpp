@@ -170,31 +170,41 @@ forms::detail::Strut leftDock(int width, int first, int last) {
     return strut;
 }
 
+// IceWM's taskbar: the strut (0, 0, 0, 26) counted from the desktop's bottom, whatever monitor
+// the taskbar's window stands on.
+forms::detail::Strut iceWmTaskbar(const QRect& window) {
+    forms::detail::Strut strut = forms::detail::Strut::WholeEdges(0, 0, 0, 26);
+    strut.window = window;
+    return strut;
+}
+
 const QRect Left(0, 0, 1920, 1080);
 const QRect Right(1920, 0, 1920, 1080);
 
 INSTANTIATE_TEST_SUITE_P(
     Published, ScreenLayout,
-    testing::Values(published("LeftPrimaryDesktopWideWorkArea", {Left, Right}, 0,
-                              QRect(0, 0, 3840, 1050), {}),
-                    published("RightPrimaryDockOnIt", {Left, Right}, 1, std::nullopt,
-                              {bottomDock(30, 1920, 3839)}),
-                    published("DockOnTheOtherMonitorOnly", {Left, Right}, 0, std::nullopt,
-                              {bottomDock(40, 1920, 3839)}),
-                    published("ShorterOffsetPrimary", {Left, QRect(1920, 100, 1366, 768)}, 1,
-                              std::nullopt, {bottomDock(242, 1920, 3285)}),
-                    published("TallerPrimary", {QRect(0, 0, 1920, 1200), Right}, 0,
-                              QRect(0, 0, 3840, 1170), {bottomDock(30, 0, 1919)}),
-                    published("PrimaryAboveAnother", {QRect(0, -1080, 1920, 1080), Left}, 0,
-                              std::nullopt, {bottomDock(1110, 0, 1919)}),
-                    published("ThreeMonitorsMiddlePrimary",
-                              {Left, QRect(1920, 0, 2560, 1440), QRect(4480, 0, 1920, 1080)}, 1,
-                              std::nullopt, {bottomDock(390, 0, 1919), bottomDock(36, 1920, 4479)}),
-                    published("ThreeMonitorsRightPrimary",
-                              {Left, QRect(1920, 0, 2560, 1440), QRect(4480, 0, 1920, 1080)}, 2,
-                              std::nullopt, {bottomDock(390, 4480, 6399)}),
-                    published("DockOnTheLeftOfThePrimary", {Left, Right}, 0,
-                              QRect(0, 0, 3840, 1050), {leftDock(48, 0, 1079)})),
+    testing::Values(
+        published("LeftPrimaryDesktopWideWorkArea", {Left, Right}, 0, QRect(0, 0, 3840, 1050), {}),
+        published("RightPrimaryDockOnIt", {Left, Right}, 1, std::nullopt,
+                  {bottomDock(30, 1920, 3839)}),
+        published("DockOnTheOtherMonitorOnly", {Left, Right}, 0, std::nullopt,
+                  {bottomDock(40, 1920, 3839)}),
+        published("ShorterOffsetPrimary", {Left, QRect(1920, 100, 1366, 768)}, 1, std::nullopt,
+                  {bottomDock(242, 1920, 3285)}),
+        published("TallerPrimary", {QRect(0, 0, 1920, 1200), Right}, 0, QRect(0, 0, 3840, 1170),
+                  {bottomDock(30, 0, 1919)}),
+        published("PrimaryAboveAnother", {QRect(0, -1080, 1920, 1080), Left}, 0, std::nullopt,
+                  {bottomDock(1110, 0, 1919)}),
+        published("ThreeMonitorsMiddlePrimary",
+                  {Left, QRect(1920, 0, 2560, 1440), QRect(4480, 0, 1920, 1080)}, 1, std::nullopt,
+                  {bottomDock(390, 0, 1919), bottomDock(36, 1920, 4479)}),
+        published("ThreeMonitorsRightPrimary",
+                  {Left, QRect(1920, 0, 2560, 1440), QRect(4480, 0, 1920, 1080)}, 2, std::nullopt,
+                  {bottomDock(390, 4480, 6399)}),
+        published("DockOnTheLeftOfThePrimary", {Left, Right}, 0, QRect(0, 0, 3840, 1050),
+                  {leftDock(48, 0, 1079)}),
+        published("IceWmTaskbarOnAPrimaryAboveAnother", {Left, QRect(0, 1080, 1920, 1080)}, 0,
+                  QRect(0, 0, 1920, 2134), {iceWmTaskbar(QRect(0, 1054, 1920, 26))})),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenStandIn, WhileWaitingForALevelTheStandingWindowsFollowTheScreenAtTheNextPass) {

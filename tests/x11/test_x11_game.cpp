@@ -746,6 +746,34 @@ TEST_F(RealDesktop, OnTwoMonitorsTheGameStandsOnThePrimaryMonitorsDockAndFollows
         << "the figure did not follow the dock's new edge";
 }
 
+// IceWM with the primary monitor above another: its taskbar stands at the bottom of the primary
+// monitor, but its strut counts the taskbar's rows from the bottom of the whole desktop, on the
+// monitor below, and its work area is the desktop less those rows. The figures used to stand
+// over the taskbar; they stand on it, by the taskbar window's own place.
+TEST_F(RealDesktop, WithIceWmAndThePrimaryMonitorAboveAnotherTheFigureStandsOnItsTaskbar) {
+    RunX({"xrandr", "--setmonitor", "top", "1280/338x400/106+0+0", "screen"});
+    RunX({"xrandr", "--setmonitor", "bottom", "1280/338x400/106+0+400", "none"});
+    RunX({"xrandr", "--output", "screen", "--primary"});
+    if (HasFatalFailure())
+        return;
+    StartWindowManager();
+    if (HasFatalFailure())
+        return;
+    // The rows IceWM's strut reserves at the desktop's bottom are its taskbar's height.
+    const int taskbarHeight = ScreenSize.height() - x_->WorkAreaBottom();
+    const int taskbarTop = 400 - taskbarHeight;
+    StartGame();
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(windows.figure.geometry,
+              QRect(QPoint((1280 - FigureSize.width()) / 2, taskbarTop - FigureSize.height() + 1),
+                    FigureSize));
+    EXPECT_EQ(windows.panel.geometry.bottom() + 1,
+              taskbarTop - CountdownHeight - FigureSize.height());
+}
+
 // The balloon at fractional ratios, in the first screenshot that shows it: every outline pixel,
 // mapped by the rule of its shape, is black. Its frame used to come 10 to 15 ms after the
 // balloon, with white gaps in it.
