@@ -35,15 +35,23 @@ void ShowSmokePuff() {
 }
 
 // The row stands on the stage of the line-up's screen: a stage made for the present one could
-// lie elsewhere, or end above the line-up when the work area has shrunk.
+// lie elsewhere, or end above the line-up when the work area has shrunk. Where that screen went
+// away, the row goes on over the line-up's places on the present one.
 void ShowRowSmoke() {
-    const forms::Screen::AreaHold held = OnLineUpScreen();
     frmKemu& smoke = forms::Load<frmKemu>();
-    rgn::MakeRGNStage(smoke, 1);
-    addSmokeRow(smoke, SmokeFrame(0));
-    rgn::ShowRGNStage(smoke);
-    smoke.Show();
+    {
+        MoveLineUpPlacesIfItsScreenWent();
+        const forms::Screen::AreaHold held = OnLineUpScreen();
+        rgn::MakeRGNStage(smoke, 1);
+        addSmokeRow(smoke, SmokeFrame(0));
+        rgn::ShowRGNStage(smoke);
+        smoke.Show();
+    }
     for (int frame = 0; frame < SmokeFrames; ++frame) {
+        const bool moved = MoveLineUpPlacesIfItsScreenWent();
+        const forms::Screen::AreaHold held = OnLineUpScreen();
+        if (moved)
+            rgn::MakeRGNStage(smoke, 1);
         addSmokeRow(smoke, SmokeFrame(frame));
         forms::DoEvents();
         rgn::ShowRGNStage(smoke);

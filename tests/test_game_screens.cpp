@@ -86,7 +86,10 @@ protected:
     ScreenStandIn() {
         forms::Screen::SetAreaSource([this] { return area; });
     }
-    ~ScreenStandIn() override { forms::Screen::SetAreaSource({}); }
+    ~ScreenStandIn() override {
+        forms::Screen::SetAreaSource({});
+        forms::Screen::SetMonitorSource({});
+    }
 
     bool runUntilState(const QString& state) {
         return harness.runUntil([&] { return game::GameState == state; });
@@ -240,6 +243,10 @@ TEST_F(ScreenStandIn, DuringAGameTheLineUpAndDigitMoveFromTheNextQuestion) {
     const Area after{QRect(1920, 0, 1366, 768), QRect(1920, 0, 1366, 700)};
     const Places oldPlaces(before);
     const Places newPlaces(after);
+    // The screen on the left stays a monitor.
+    forms::Screen::SetMonitorSource([&] {
+        return std::vector<QRect>{before.geometry, after.geometry};
+    });
 
     struct Seen {
         int question;
@@ -341,10 +348,13 @@ struct QuestionRun {
     QRect secondStage, secondDigit;
     std::int32_t secondLineUpY = 0;
 };
-QuestionRun playFirstQuestion(const Area& before, std::optional<int> changeAt,
-                              const Area& changed) {
+// The monitors are the screen before the change and, after it, `monitorsAfter`.
+QuestionRun playFirstQuestion(const Area& before, std::optional<int> changeAt, const Area& changed,
+                              const std::vector<QRect>& monitorsAfter) {
     std::optional<Area> area = before;
+    std::vector<QRect> monitors{before.geometry};
     forms::Screen::SetAreaSource([&] { return area; });
+    forms::Screen::SetMonitorSource([&] { return monitors; });
     QuestionRun run;
     {
         GameHarness harness;
@@ -355,8 +365,10 @@ QuestionRun playFirstQuestion(const Area& before, std::optional<int> changeAt,
             const bool questionBegun =
                 game::GameState == game::states::Init || game::GameState == game::states::Game ||
                 game::GameState == game::states::Kaitou || game::GameState == game::states::Check;
-            if (questionBegun && changeAt && run.steps == *changeAt)
+            if (questionBegun && changeAt && run.steps == *changeAt) {
                 area = changed;
+                monitors = monitorsAfter;
+            }
             run.steps += questionBegun ? 1 : 0;
             if (!forms::IsLoaded<game::frmKemu>() || !forms::Load<game::frmKemu>().isVisible() ||
                 !questionBegun)
@@ -375,6 +387,7 @@ QuestionRun playFirstQuestion(const Area& before, std::optional<int> changeAt,
         run.secondLineUpY = game::LineUpY;
     }
     forms::Screen::SetAreaSource({});
+    forms::Screen::SetMonitorSource({});
     return run;
 }
 
@@ -385,7 +398,7 @@ TEST(ChangeDuringAQuestion, EveryRowOfSmokeCoversTheLineUpAndTheNextQuestionMove
     const Area before{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)};
     const Area changes[] = {Area{before.geometry, QRect(0, 0, 1366, 628)},
                             Area{QRect(1366, -200, 1920, 1080), QRect(1366, -200, 1920, 1000)}};
-    const QuestionRun unchanged = playFirstQuestion(before, std::nullopt, before);
+    const QuestionRun unchanged = playFirstQuestion(before, std::nullopt, before, {});
     // Two rows of six frames each (the first frame is shown twice), each seen at every processing
     // of events while it is up.
     ASSERT_GE(unchanged.firstQuestionSmoke.size(), 12u);
@@ -400,7 +413,9 @@ TEST(ChangeDuringAQuestion, EveryRowOfSmokeCoversTheLineUpAndTheNextQuestionMove
             SCOPED_TRACE(testing::Message()
                          << "changed at step " << changeAt << " of " << unchanged.steps << " to "
                          << testing::PrintToString(changed.workArea));
-            const QuestionRun run = playFirstQuestion(before, changeAt, changed);
+            // The screen the question began on is still a monitor.
+            const QuestionRun run =
+                playFirstQuestion(before, changeAt, changed, {before.geometry, changed.geometry});
             EXPECT_EQ(run.firstQuestionSmoke, unchanged.firstQuestionSmoke);
             EXPECT_EQ(run.secondStage, now.stage());
             EXPECT_EQ(run.secondDigit, now.digit());
@@ -410,5 +425,142 @@ TEST(ChangeDuringAQuestion, EveryRowOfSmokeCoversTheLineUpAndTheNextQuestionMove
         }
     }
 }
+
+// A screen lost during a question: the monitor's frame buffer or resolution made smaller, or the
+// primary monitor unplugged, one second into the countdown. The question used to keep the old
+// screen's places to its end, with the line-up, the digit and a row of smoke off the screen for
+// up to 6 s. Its windows now move to the present primary screen at the next second of the
+// countdown, and both rows of smoke play there. A screen that is still on a monitor keeps the
+// question (a larger resolution, another monitor made the primary one).
+struct LostScreenCase {
+    const char* name;
+    Area before;
+    std::vector<QRect> monitorsBefore;
+    Area after;
+    std::vector<QRect> monitorsAfter;
+    bool questionMoves;
+};
+void PrintTo(const LostScreenCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ScreenLostDuringAQuestion : public testing::TestWithParam<LostScreenCase> {};
+
+TEST_P(ScreenLostDuringAQuestion, TheQuestionsWindowsStandOnAScreenThatIsThere) {
+    const LostScreenCase& row = GetParam();
+    std::optional<Area> area = row.before;
+    std::vector<QRect> monitors = row.monitorsBefore;
+    forms::Screen::SetAreaSource([&] { return area; });
+    forms::Screen::SetMonitorSource([&] { return monitors; });
+    const Places places(row.questionMoves ? row.after : row.before);
+    const Places present(row.after);
+    const QRect row0 = places.lineUpRow().translated(places.screen.topLeft());
+
+    struct Seen {
+        int countdown;
+        QRect stage, stageShape, digit, panel;
+    };
+    std::vector<Seen> countdown;
+    std::vector<QRegion> smoke;
+    bool changed = false;
+    {
+        GameHarness harness;
+        harness.onEvents = [&] {
+            if (game::QuestionNo != 0)
+                return;
+            if (!changed && game::GameState == game::states::Game && game::Countdown == 4) {
+                area = row.after;
+                monitors = row.monitorsAfter;
+                changed = true;
+                return;
+            }
+            if (!changed)
+                return;
+            const game::frmMain& stage = forms::Load<game::frmMain>();
+            if (game::GameState == game::states::Game && game::Countdown < 4 &&
+                forms::IsLoaded<game::frmCount>())
+                countdown.push_back({game::Countdown, stage.geometry(),
+                                     stage.mask().boundingRect().translated(stage.pos()),
+                                     geometryOf(forms::Load<game::frmCount>()),
+                                     geometryOf(forms::Load<game::frmMaki>())});
+            if (forms::IsLoaded<game::frmKemu>() && forms::Load<game::frmKemu>().isVisible()) {
+                const game::frmKemu& kemu = forms::Load<game::frmKemu>();
+                smoke.push_back(kemu.mask().translated(kemu.geometry().topLeft()) &
+                                kemu.geometry());
+            }
+        };
+        harness.level = 0;
+        harness.startUp();
+        ASSERT_TRUE(harness.runUntil([] { return game::QuestionNo == 1 && game::Countdown == 4; }));
+        ASSERT_TRUE(changed);
+        // The next question stands on the present screen either way.
+        EXPECT_EQ(geometryOf(forms::Load<game::frmMain>()), present.stage());
+        EXPECT_EQ(geometryOf(forms::Load<game::frmCount>()), present.digit());
+    }
+    forms::Screen::SetAreaSource({});
+    forms::Screen::SetMonitorSource({});
+
+    ASSERT_FALSE(countdown.empty());
+    for (const Seen& seen : countdown) {
+        SCOPED_TRACE(testing::Message() << "countdown " << seen.countdown);
+        EXPECT_EQ(seen.stage, places.stage());
+        EXPECT_TRUE(row0.contains(seen.stageShape)) << testing::PrintToString(seen.stageShape);
+        // The digit and the panel are moved at the same pass as the line-up; the window system
+        // takes their new places at the next processing of events.
+        if (seen.countdown < 3) {
+            EXPECT_EQ(seen.digit, places.digit());
+            EXPECT_EQ(seen.panel, present.panel());
+        }
+    }
+    // Both rows of smoke, at the end of the countdown and after the answer.
+    ASSERT_GE(smoke.size(), 12u);
+    for (const QRegion& shown : smoke) {
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown & row0, shown) << "smoke beside the line-up's row";
+    }
+}
+
+const QRect Hd(0, 0, 1920, 1080);
+const QRect SideMonitor(1920, 0, 1280, 1024);
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ScreenLostDuringAQuestion,
+    testing::Values(LostScreenCase{"FrameBufferMadeSmaller",
+                                   {QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)},
+                                   {QRect(0, 0, 1366, 768)},
+                                   {QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 742)},
+                                   {QRect(0, 0, 1024, 768)},
+                                   true},
+                    LostScreenCase{"FrameBufferMadeLower",
+                                   {QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)},
+                                   {QRect(0, 0, 1366, 768)},
+                                   {QRect(0, 0, 1366, 600), QRect(0, 0, 1366, 574)},
+                                   {QRect(0, 0, 1366, 600)},
+                                   true},
+                    LostScreenCase{"ResolutionLowered",
+                                   {Hd, QRect(0, 0, 1920, 1050)},
+                                   {Hd},
+                                   {QRect(0, 0, 1280, 720), QRect(0, 0, 1280, 690)},
+                                   {QRect(0, 0, 1280, 720)},
+                                   true},
+                    LostScreenCase{"PrimaryMonitorUnplugged",
+                                   {SideMonitor, QRect(1920, 0, 1280, 994)},
+                                   {Hd, SideMonitor},
+                                   {Hd, QRect(0, 0, 1920, 1050)},
+                                   {Hd},
+                                   true},
+                    LostScreenCase{"ResolutionRaised",
+                                   {QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)},
+                                   {QRect(0, 0, 1366, 768)},
+                                   {Hd, QRect(0, 0, 1920, 1050)},
+                                   {Hd},
+                                   false},
+                    LostScreenCase{"AnotherMonitorMadeThePrimary",
+                                   {Hd, QRect(0, 0, 1920, 1050)},
+                                   {Hd, SideMonitor},
+                                   {SideMonitor, QRect(1920, 0, 1280, 994)},
+                                   {Hd, SideMonitor},
+                                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

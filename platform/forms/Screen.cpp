@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace forms::Screen {
 namespace {
 
@@ -46,6 +48,18 @@ AreaSource& areaSource() {
     return source;
 }
 
+MonitorSource& monitorSource() {
+    static MonitorSource source;
+    return source;
+}
+
+std::vector<QRect> windowSystemMonitors() {
+    std::vector<QRect> monitors;
+    for (const QScreen* screen : QGuiApplication::screens())
+        monitors.push_back(screen->geometry());
+    return monitors;
+}
+
 } // namespace
 
 float TwipsPerPixelX() {
@@ -82,6 +96,28 @@ Area Primary() {
 
 void SetAreaSource(AreaSource source) {
     areaSource() = std::move(source);
+}
+
+std::vector<QRect> Monitors() {
+    if (monitorSource())
+        return monitorSource()();
+    if (!areaSource())
+        return windowSystemMonitors();
+    const std::optional<Area> primary = areaSource()();
+    if (!primary || !primary->geometry.isValid())
+        return {};
+    return {primary->geometry};
+}
+
+void SetMonitorSource(MonitorSource source) {
+    monitorSource() = std::move(source);
+}
+
+bool StillOnAMonitor(const Area& area) {
+    const std::vector<QRect> monitors = Monitors();
+    return monitors.empty() ||
+           std::any_of(monitors.begin(), monitors.end(),
+                       [&](const QRect& monitor) { return monitor.contains(area.geometry); });
 }
 
 AreaHold::AreaHold(const Area& area) : outer_(heldArea()) {

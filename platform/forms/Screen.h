@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace forms::Screen {
 
@@ -35,6 +36,21 @@ Area Primary();
 // source to arrange screens as they need; an empty function restores the window system's own.
 using AreaSource = std::function<std::optional<Area>()>;
 void SetAreaSource(AreaSource source);
+
+// The desktop's monitors now, in its pixels (none while there is no screen at all), whatever
+// hold stands.
+std::vector<QRect> Monitors();
+
+// Where the monitors come from. With an area source and no monitor source, the primary screen
+// that the area source gives is the only monitor; an empty function restores the window
+// system's own.
+using MonitorSource = std::function<std::vector<QRect>()>;
+void SetMonitorSource(MonitorSource source);
+
+// Whether the screen that `area` measured still lies whole on one of the monitors: not when it
+// has shrunk (a smaller resolution or frame buffer) or its monitor was unplugged. While there
+// is no monitor at all there is nowhere else to be, and it counts as there.
+bool StillOnAMonitor(const Area& area);
 
 // While one stands, the primary screen measures as it did when the hold began, whatever the
 // desktop does meanwhile: the windows of a piece of work that began there finish there.
