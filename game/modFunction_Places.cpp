@@ -101,8 +101,8 @@ void ForgetPlaces() {
 }
 
 void FollowScreen() {
-    const bool lineUpBuilt = GameState == states::Game || GameState == states::Kaitou ||
-                             GameState == states::Check;
+    const bool lineUpBuilt =
+        GameState == states::Game || GameState == states::Kaitou || GameState == states::Check;
     if (lineUpBuilt && MoveLineUpPlacesIfItsScreenWent()) {
         PlaceLineUpAgain();
         if (frmCount* digit = loadedForm<frmCount>(); digit && digit->VisibleAsSet())
