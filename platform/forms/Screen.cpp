@@ -23,15 +23,30 @@ constexpr float TwipsPerInch = 1440.0f;
 // smaller than its picture.
 constexpr float PictureDotsPerInch = 96.0f;
 
+// The part of a monitor that the root window holds, in logical pixels. A frame buffer made
+// smaller than its monitor (xrandr --fb) leaves the monitor as it was, larger than the root, and
+// one that no output fits any more leaves the toolkit a screen of no size: what the root holds
+// is what is shown. Empty where the monitor lies wholly off the root.
+QRect onRoot(const QScreen& screen, const std::optional<detail::WindowManagerAreas>& published) {
+    const QRect geometry = screen.geometry();
+    if (!published || published->root.isEmpty())
+        return geometry;
+    const double ratio = screen.devicePixelRatio();
+    if (geometry.isEmpty())
+        return detail::LogicalArea(published->root, published->root.topLeft(), ratio);
+    const QRect device = detail::DeviceArea(geometry, ratio) & published->root;
+    return device.isEmpty() ? QRect() : detail::LogicalArea(device, geometry.topLeft(), ratio);
+}
+
 std::optional<Area> windowSystemArea() {
     const QScreen* screen = primary();
     if (screen == nullptr)
         return std::nullopt;
-    const QRect geometry = screen->geometry();
     const std::optional<detail::WindowManagerAreas> published =
         CurrentNativeDesktop().PublishedAreas();
     if (!published)
-        return Area{geometry, screen->availableGeometry()};
+        return Area{screen->geometry(), screen->availableGeometry()};
+    const QRect geometry = onRoot(*screen, published);
     const double ratio = screen->devicePixelRatio();
     const QRect device = detail::DeviceArea(geometry, ratio);
     return Area{geometry, detail::LogicalArea(detail::PrimaryWorkArea(device, *published),
@@ -54,9 +69,12 @@ MonitorSource& monitorSource() {
 }
 
 std::vector<QRect> windowSystemMonitors() {
+    const std::optional<detail::WindowManagerAreas> published =
+        CurrentNativeDesktop().PublishedAreas();
     std::vector<QRect> monitors;
     for (const QScreen* screen : QGuiApplication::screens())
-        monitors.push_back(screen->geometry());
+        if (const QRect shown = onRoot(*screen, published); !shown.isEmpty())
+            monitors.push_back(shown);
     return monitors;
 }
 

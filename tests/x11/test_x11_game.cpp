@@ -746,6 +746,54 @@ TEST_F(RealDesktop, OnTwoMonitorsTheGameStandsOnThePrimaryMonitorsDockAndFollows
         << "the figure did not follow the dock's new edge";
 }
 
+// The frame buffer made smaller during the countdown (xrandr --fb, with the monitor left as it
+// was): the question's line-up and digit stood off the smaller screen for the rest of the
+// question, 5 to 6 s. They move onto it within a second of the countdown.
+TEST_F(RealDesktop, AFrameBufferMadeSmallerDuringTheCountdownTakesTheQuestionAlong) {
+    RunX({"xrandr", "--setmonitor", "main", "1280/338x800/212+0+0", "screen"});
+    if (HasFatalFailure())
+        return;
+    StartGame();
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    Click(windows.panel.geometry.topLeft() + ButtonRects[0].center(), LeftButton);
+    const QSize digitSize(26, CountdownHeight);
+    const auto digit = [&] {
+        return GameWindow([&](const WindowInfo& w) { return w.geometry.size() == digitSize; });
+    };
+    ASSERT_TRUE(WaitUntil([&] { return digit().has_value(); }, 60s)) << "no countdown appeared";
+
+    const QSize smaller(1024, 640);
+    // The root shrinks; xrandr then fails to fit the output into it and says so, which is
+    // what leaves the monitor larger than the root.
+    RunToEnd({"xrandr", "--fb", "1024x640"}, {"DISPLAY=" + server_.Display()},
+             work_ / "x-tools.log", 20s);
+    const auto changed = std::chrono::steady_clock::now();
+    const QRect digitThere((smaller.width() - digitSize.width()) / 2,
+                           smaller.height() - digitSize.height() - FigureSize.height(),
+                           digitSize.width(), digitSize.height());
+    std::optional<WindowInfo> stage;
+    // A second of the countdown, and a little for the window system.
+    const bool moved = WaitUntil(
+        [&] {
+            const std::optional<WindowInfo> shown = digit();
+            stage = GameWindow(
+                [&](const WindowInfo& w) { return w.geometry.topLeft() == QPoint(0, 0); });
+            return shown && shown->geometry == digitThere && stage &&
+                   stage->geometry == QRect(QPoint(0, 0), smaller);
+        },
+        1500ms);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - changed);
+    ASSERT_TRUE(moved) << "the digit and the line-up's stage did not move onto the smaller screen";
+    std::cout << "moved onto the smaller screen in " << took.count() << " ms\n";
+    const QRegion shape = x_->BoundingShape(stage->id);
+    EXPECT_FALSE(shape.isEmpty());
+    EXPECT_TRUE(QRect(QPoint(0, 0), smaller).contains(shape.boundingRect()));
+}
+
 // IceWM with the primary monitor above another: its taskbar stands at the bottom of the primary
 // monitor, but its strut counts the taskbar's rows from the bottom of the whole desktop, on the
 // monitor below, and its work area is the desktop less those rows. The figures used to stand
