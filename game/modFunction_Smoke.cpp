@@ -19,6 +19,15 @@ void addSmokeRow(frmKemu& smoke, int picture) {
         rgn::AddRGNStagePicture(picture, smoke, float(LineUpX + slot * SlotWidth), float(LineUpY));
 }
 
+// Where the line-up's screen went away, the line-up, hidden under the smoke, moves to the present
+// one too: it is shown again after the answer.
+bool followLostLineUpScreen() {
+    if (!MoveLineUpPlacesIfItsScreenWent())
+        return false;
+    PlaceLineUpAgain();
+    return true;
+}
+
 } // namespace
 
 void ShowSmokePuff() {
@@ -40,7 +49,7 @@ void ShowSmokePuff() {
 void ShowRowSmoke() {
     frmKemu& smoke = forms::Load<frmKemu>();
     {
-        MoveLineUpPlacesIfItsScreenWent();
+        followLostLineUpScreen();
         const forms::Screen::AreaHold held = OnLineUpScreen();
         rgn::MakeRGNStage(smoke, 1);
         addSmokeRow(smoke, SmokeFrame(0));
@@ -48,7 +57,7 @@ void ShowRowSmoke() {
         smoke.Show();
     }
     for (int frame = 0; frame < SmokeFrames; ++frame) {
-        const bool moved = MoveLineUpPlacesIfItsScreenWent();
+        const bool moved = followLostLineUpScreen();
         const forms::Screen::AreaHold held = OnLineUpScreen();
         if (moved)
             rgn::MakeRGNStage(smoke, 1);

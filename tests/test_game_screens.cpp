@@ -344,6 +344,12 @@ int pixelCount(const QRegion& region) {
 // events from the first line-up on (none: never), the desktop becomes `changed`.
 struct QuestionRun {
     std::vector<SmokeSeen> firstQuestionSmoke;
+    // What the line-up and the smoke show on the desktop at each step of the first question.
+    struct Shown {
+        int step;
+        QRegion lineUp, smoke;
+    };
+    std::vector<Shown> shown;
     int steps = 0;
     QRect secondStage, secondDigit;
     std::int32_t secondLineUpY = 0;
@@ -370,6 +376,17 @@ QuestionRun playFirstQuestion(const Area& before, std::optional<int> changeAt, c
                 monitors = monitorsAfter;
             }
             run.steps += questionBegun ? 1 : 0;
+            if (questionBegun) {
+                const auto onDesktop = [](const forms::Form& form) {
+                    return form.isVisible()
+                               ? form.mask().translated(form.geometry().topLeft()) & form.geometry()
+                               : QRegion();
+                };
+                run.shown.push_back({run.steps - 1, onDesktop(forms::Load<game::frmMain>()),
+                                     forms::IsLoaded<game::frmKemu>()
+                                         ? onDesktop(forms::Load<game::frmKemu>())
+                                         : QRegion()});
+            }
             if (!forms::IsLoaded<game::frmKemu>() || !forms::Load<game::frmKemu>().isVisible() ||
                 !questionBegun)
                 return;
@@ -423,6 +440,37 @@ TEST(ChangeDuringAQuestion, EveryRowOfSmokeCoversTheLineUpAndTheNextQuestionMove
             if (HasFailure())
                 return;
         }
+    }
+}
+
+// A frame buffer made smaller at any moment of a question: from the next step of the line-up or
+// frame of smoke on, the line-up and the smoke stand on the line-up's row on the smaller screen,
+// while the line-up is being built, through the countdown, both rows of smoke and the line-up
+// shown again after the answer.
+TEST(ChangeDuringAQuestion, AScreenLostAtAnyMomentTakesTheQuestionAlong) {
+    const Area before{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)};
+    const Area smaller{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 742)};
+    const Places now(smaller);
+    const QRect newRow = now.lineUpRow().translated(now.screen.topLeft());
+    const QuestionRun unchanged = playFirstQuestion(before, std::nullopt, before, {});
+    for (int changeAt = 0; changeAt < unchanged.steps; ++changeAt) {
+        SCOPED_TRACE(testing::Message()
+                     << "changed at step " << changeAt << " of " << unchanged.steps);
+        const QuestionRun run = playFirstQuestion(before, changeAt, smaller, {smaller.geometry});
+        int checked = 0;
+        for (const QuestionRun::Shown& shown : run.shown) {
+            // A frame of smoke or a step of the line-up built before the change stays up until
+            // the next one is shown, at most four processings of events later (100 or 200 ms).
+            if (shown.step <= changeAt + 4)
+                continue;
+            ++checked;
+            EXPECT_EQ(shown.lineUp & newRow, shown.lineUp) << "step " << shown.step;
+            EXPECT_EQ(shown.smoke & newRow, shown.smoke) << "step " << shown.step;
+        }
+        EXPECT_EQ(run.secondStage, now.stage());
+        EXPECT_EQ(run.secondDigit, now.digit());
+        if (HasFailure() || checked == 0)
+            return;
     }
 }
 
