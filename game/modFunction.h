@@ -59,6 +59,8 @@ void RunOnePass();
 
 // Line-up, questions and scoring.
 void BuildLineUp();
+// The whole line-up of this question again, on its places now, on a fresh stage.
+void PlaceLineUpAgain();
 void PickQuestion();
 void ShowQuestion();
 void CheckAnswer();
@@ -83,6 +85,10 @@ void ComputeLineUpPlaces(float figureWidth, float figureHeight);
 // While it lasts, the screen measures as it did when the line-up's places were computed: the
 // digit and the smoke of a question stand by its line-up, however the desktop has changed.
 [[nodiscard]] forms::Screen::AreaHold OnLineUpScreen();
+// Where the line-up's screen is no longer on a monitor (it shrank or was unplugged): the
+// line-up's places on the present primary screen, which the rest of the question keeps.
+// Whether they moved. Not while a hold stands.
+bool MoveLineUpPlacesIfItsScreenWent();
 // The figure on the taskbar, centred, overlapping its top edge by one pixel row.
 void PlaceFigure();
 // The figure, and the panel above the digit's place above the figure.
@@ -90,7 +96,8 @@ void PlaceStandingWindows();
 // The countdown digit just above the line-up, on the line-up's screen.
 void PlaceDigit();
 // When the screen has changed since the standing windows were placed: the panel, and in
-// "select" the figure and its balloon, move to their places on the present screen.
+// "select" the figure and its balloon, move to their places on the present screen; once the
+// line-up is built, it and the digit move when its screen went away.
 void FollowScreen();
 // Forgets the screen the standing windows were placed for.
 void ForgetPlaces();

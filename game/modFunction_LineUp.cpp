@@ -33,19 +33,32 @@ int countMatching(int questionKind) {
     return count;
 }
 
+// Showing empties the stage, so every show adds again all the slots shown so far.
+void addSlots(frmMain& stage, int count) {
+    for (int shown = 0; shown < count; ++shown)
+        rgn::AddRGNStagePicture(rgn::pictures::Figure(LineUp[shown]), stage,
+                                float(LineUpX + shown * SlotWidth), float(LineUpY));
+}
+
 } // namespace
 
 void BuildLineUp() {
     frmMain& stage = forms::Load<frmMain>();
     for (int slot = 0; slot < LineUpLength; ++slot) {
         LineUp[slot] = std::int32_t(std::floor(Rnd() * rgn::pictures::FigureKinds));
-        // Showing empties the stage, so every step adds again all the slots shown so far.
-        for (int shown = 0; shown <= slot; ++shown)
-            rgn::AddRGNStagePicture(rgn::pictures::Figure(LineUp[shown]), stage,
-                                    float(LineUpX + shown * SlotWidth), float(LineUpY));
+        if (MoveLineUpPlacesIfItsScreenWent())
+            rgn::MakeRGNStage(stage, 1);
+        addSlots(stage, slot + 1);
         rgn::ShowRGNStage(stage);
         rgn::WaitMs(200);
     }
+}
+
+void PlaceLineUpAgain() {
+    frmMain& stage = forms::Load<frmMain>();
+    rgn::MakeRGNStage(stage, 1);
+    addSlots(stage, LineUpLength);
+    rgn::ShowRGNStage(stage);
 }
 
 void PickQuestion() {

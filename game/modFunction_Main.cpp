@@ -121,6 +121,9 @@ void StateInit() {
     window<frmMain>().SetVisible(true);
     BuildLineUp();
     PickQuestion();
+    // The digit comes where the line-up stands, also when its screen went during the last step.
+    if (MoveLineUpPlacesIfItsScreenWent())
+        PlaceLineUpAgain();
 
     frmCount& digit = window<frmCount>();
     showDigit(CountdownStart);

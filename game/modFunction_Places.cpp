@@ -3,9 +3,13 @@
 // onto the desktop), so the formulas hold wherever that screen lies among the others.
 //
 // The screen may change while the game runs (a panel appears or moves, the resolution changes,
-// another monitor becomes the primary one). The windows that stand still then follow it at the
-// next pass of the loop. A question finishes where it began: its digit and both rows of smoke
-// stand by its line-up, which stays where it was built; the next question takes the new places.
+// another monitor becomes the primary one, a monitor is unplugged). The windows that stand still
+// then follow it at the next pass of the loop. A question finishes where it began while that
+// screen is still on a monitor: its digit and both rows of smoke stand by its line-up, which
+// stays where it was built, and the next question takes the new places. A screen that shrank or
+// went away would leave them off the screen: then the question moves to the present primary
+// screen at the next moment the game handles events (each step of the line-up, each frame of
+// smoke, each second of the countdown).
 
 #include "game/frmCount.h"
 #include "game/frmMain.h"
@@ -62,6 +66,13 @@ forms::Screen::AreaHold OnLineUpScreen() {
     return forms::Screen::AreaHold(lineUpScreen);
 }
 
+bool MoveLineUpPlacesIfItsScreenWent() {
+    if (forms::Screen::StillOnAMonitor(lineUpScreen))
+        return false;
+    ComputeLineUpPlaces(float(SlotWidth), float(FigureHeight));
+    return true;
+}
+
 void PlaceFigure() {
     frmMain& figure = forms::Load<frmMain>();
     const float top = float(rgn::GetTaskbarTop()) - figure.Height() + float(rgn::PixelsToTwipsY(1));
@@ -90,6 +101,13 @@ void ForgetPlaces() {
 }
 
 void FollowScreen() {
+    const bool lineUpBuilt =
+        GameState == states::Game || GameState == states::Kaitou || GameState == states::Check;
+    if (lineUpBuilt && MoveLineUpPlacesIfItsScreenWent()) {
+        PlaceLineUpAgain();
+        if (frmCount* digit = loadedForm<frmCount>(); digit && digit->VisibleAsSet())
+            PlaceDigit();
+    }
     if (forms::Screen::Primary() == placedFor)
         return;
     placedFor = forms::Screen::Primary();

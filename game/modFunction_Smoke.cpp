@@ -19,6 +19,15 @@ void addSmokeRow(frmKemu& smoke, int picture) {
         rgn::AddRGNStagePicture(picture, smoke, float(LineUpX + slot * SlotWidth), float(LineUpY));
 }
 
+// Where the line-up's screen went away, the line-up, hidden under the smoke, moves to the present
+// one too: it is shown again after the answer.
+bool followLostLineUpScreen() {
+    if (!MoveLineUpPlacesIfItsScreenWent())
+        return false;
+    PlaceLineUpAgain();
+    return true;
+}
+
 } // namespace
 
 void ShowSmokePuff() {
@@ -35,15 +44,23 @@ void ShowSmokePuff() {
 }
 
 // The row stands on the stage of the line-up's screen: a stage made for the present one could
-// lie elsewhere, or end above the line-up when the work area has shrunk.
+// lie elsewhere, or end above the line-up when the work area has shrunk. Where that screen went
+// away, the row goes on over the line-up's places on the present one.
 void ShowRowSmoke() {
-    const forms::Screen::AreaHold held = OnLineUpScreen();
     frmKemu& smoke = forms::Load<frmKemu>();
-    rgn::MakeRGNStage(smoke, 1);
-    addSmokeRow(smoke, SmokeFrame(0));
-    rgn::ShowRGNStage(smoke);
-    smoke.Show();
+    {
+        followLostLineUpScreen();
+        const forms::Screen::AreaHold held = OnLineUpScreen();
+        rgn::MakeRGNStage(smoke, 1);
+        addSmokeRow(smoke, SmokeFrame(0));
+        rgn::ShowRGNStage(smoke);
+        smoke.Show();
+    }
     for (int frame = 0; frame < SmokeFrames; ++frame) {
+        const bool moved = followLostLineUpScreen();
+        const forms::Screen::AreaHold held = OnLineUpScreen();
+        if (moved)
+            rgn::MakeRGNStage(smoke, 1);
         addSmokeRow(smoke, SmokeFrame(frame));
         forms::DoEvents();
         rgn::ShowRGNStage(smoke);

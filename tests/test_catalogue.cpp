@@ -296,10 +296,10 @@ art::PixelMap PaletteMapOf(const QImage& image) {
     return map;
 }
 
-// A figure or a puff stands on the desktop itself, so its edge must stand out at 3:1 on dark and
-// light desktops alike, by the rule of tools/Contrast.h. Before the edges had two tones, black and
-// dark red costumes vanished along their lower right on a dark desktop, and the smoke on a light
-// one.
+// A digit, a figure or a puff stands on the desktop itself, so its edge must stand out at 3:1 on
+// dark and light desktops alike, by the rule of tools/Contrast.h. Before the edges had two tones,
+// black and dark red costumes vanished along their lower right on a dark desktop, the smoke on a
+// light one, and the digits read at 64 to 90 % on both.
 TEST(FigurePictures, EdgesReadOnDarkAndLightDesktops) {
     for (int number = 0; number < rgn::catalogue::PictureCount; ++number) {
         if (!art::MustReadOnAnyDesktop(number)) {

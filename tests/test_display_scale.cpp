@@ -1,6 +1,7 @@
 // The program on screens of other scales: DPI settings from 96 to 240 (the ratio follows them, at
-// 15 twips per pixel), and device pixel ratios whole and fractional, where pictures are drawn
-// nearest-neighbour: each device pixel shows the picture pixel under its centre.
+// 15 twips per pixel), device pixel ratios whole and fractional, where pictures are drawn
+// nearest-neighbour: each device pixel shows the picture pixel under its centre, and the user's
+// own scale settings, which give other ratios and logical DPIs but the same twips per pixel.
 
 #include "tests/support/FakeNativeFrame.h"
 #include "tests/support/QtPrinters.h"
@@ -32,8 +33,11 @@ struct Scale {
 };
 
 // The scale this run was started with (QT_FONT_DPI or QT_SCALE_FACTOR, set by the test's
-// registration).
+// registration). With a scale setting of the user's own (scaling turned off, the ratio rounded)
+// the registration names the ratio it gives; the twips per pixel stay those of the pictures.
 Scale expectedScale() {
+    if (qEnvironmentVariableIsSet("ZIVO_EXPECTED_RATIO"))
+        return {qEnvironmentVariable("ZIVO_EXPECTED_RATIO").toDouble(), 15.0f};
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         return {qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(), 15.0f};
     // A DPI setting gives the ratio of that many dots per inch over 96, and the logical DPI
@@ -53,7 +57,7 @@ QRegion recordRegion(int pictureNumber) {
     return region;
 }
 
-TEST(DisplayScale, TwipsPerPixelFollowTheLogicalDpi) {
+TEST(DisplayScale, TwipsPerPixelAreThoseOfThePicturesAtTheRatio) {
     const Scale scale = expectedScale();
     EXPECT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), scale.devicePixelRatio);
     EXPECT_EQ(forms::Screen::TwipsPerPixelX(), scale.twipsPerPixel);

@@ -86,7 +86,10 @@ protected:
     ScreenStandIn() {
         forms::Screen::SetAreaSource([this] { return area; });
     }
-    ~ScreenStandIn() override { forms::Screen::SetAreaSource({}); }
+    ~ScreenStandIn() override {
+        forms::Screen::SetAreaSource({});
+        forms::Screen::SetMonitorSource({});
+    }
 
     bool runUntilState(const QString& state) {
         return harness.runUntil([&] { return game::GameState == state; });
@@ -170,31 +173,41 @@ forms::detail::Strut leftDock(int width, int first, int last) {
     return strut;
 }
 
+// IceWM's taskbar: the strut (0, 0, 0, 26) counted from the desktop's bottom, whatever monitor
+// the taskbar's window stands on.
+forms::detail::Strut iceWmTaskbar(const QRect& window) {
+    forms::detail::Strut strut = forms::detail::Strut::WholeEdges(0, 0, 0, 26);
+    strut.window = window;
+    return strut;
+}
+
 const QRect Left(0, 0, 1920, 1080);
 const QRect Right(1920, 0, 1920, 1080);
 
 INSTANTIATE_TEST_SUITE_P(
     Published, ScreenLayout,
-    testing::Values(published("LeftPrimaryDesktopWideWorkArea", {Left, Right}, 0,
-                              QRect(0, 0, 3840, 1050), {}),
-                    published("RightPrimaryDockOnIt", {Left, Right}, 1, std::nullopt,
-                              {bottomDock(30, 1920, 3839)}),
-                    published("DockOnTheOtherMonitorOnly", {Left, Right}, 0, std::nullopt,
-                              {bottomDock(40, 1920, 3839)}),
-                    published("ShorterOffsetPrimary", {Left, QRect(1920, 100, 1366, 768)}, 1,
-                              std::nullopt, {bottomDock(242, 1920, 3285)}),
-                    published("TallerPrimary", {QRect(0, 0, 1920, 1200), Right}, 0,
-                              QRect(0, 0, 3840, 1170), {bottomDock(30, 0, 1919)}),
-                    published("PrimaryAboveAnother", {QRect(0, -1080, 1920, 1080), Left}, 0,
-                              std::nullopt, {bottomDock(1110, 0, 1919)}),
-                    published("ThreeMonitorsMiddlePrimary",
-                              {Left, QRect(1920, 0, 2560, 1440), QRect(4480, 0, 1920, 1080)}, 1,
-                              std::nullopt, {bottomDock(390, 0, 1919), bottomDock(36, 1920, 4479)}),
-                    published("ThreeMonitorsRightPrimary",
-                              {Left, QRect(1920, 0, 2560, 1440), QRect(4480, 0, 1920, 1080)}, 2,
-                              std::nullopt, {bottomDock(390, 4480, 6399)}),
-                    published("DockOnTheLeftOfThePrimary", {Left, Right}, 0,
-                              QRect(0, 0, 3840, 1050), {leftDock(48, 0, 1079)})),
+    testing::Values(
+        published("LeftPrimaryDesktopWideWorkArea", {Left, Right}, 0, QRect(0, 0, 3840, 1050), {}),
+        published("RightPrimaryDockOnIt", {Left, Right}, 1, std::nullopt,
+                  {bottomDock(30, 1920, 3839)}),
+        published("DockOnTheOtherMonitorOnly", {Left, Right}, 0, std::nullopt,
+                  {bottomDock(40, 1920, 3839)}),
+        published("ShorterOffsetPrimary", {Left, QRect(1920, 100, 1366, 768)}, 1, std::nullopt,
+                  {bottomDock(242, 1920, 3285)}),
+        published("TallerPrimary", {QRect(0, 0, 1920, 1200), Right}, 0, QRect(0, 0, 3840, 1170),
+                  {bottomDock(30, 0, 1919)}),
+        published("PrimaryAboveAnother", {QRect(0, -1080, 1920, 1080), Left}, 0, std::nullopt,
+                  {bottomDock(1110, 0, 1919)}),
+        published("ThreeMonitorsMiddlePrimary",
+                  {Left, QRect(1920, 0, 2560, 1440), QRect(4480, 0, 1920, 1080)}, 1, std::nullopt,
+                  {bottomDock(390, 0, 1919), bottomDock(36, 1920, 4479)}),
+        published("ThreeMonitorsRightPrimary",
+                  {Left, QRect(1920, 0, 2560, 1440), QRect(4480, 0, 1920, 1080)}, 2, std::nullopt,
+                  {bottomDock(390, 4480, 6399)}),
+        published("DockOnTheLeftOfThePrimary", {Left, Right}, 0, QRect(0, 0, 3840, 1050),
+                  {leftDock(48, 0, 1079)}),
+        published("IceWmTaskbarOnAPrimaryAboveAnother", {Left, QRect(0, 1080, 1920, 1080)}, 0,
+                  QRect(0, 0, 1920, 2134), {iceWmTaskbar(QRect(0, 1054, 1920, 26))})),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenStandIn, WhileWaitingForALevelTheStandingWindowsFollowTheScreenAtTheNextPass) {
@@ -230,6 +243,10 @@ TEST_F(ScreenStandIn, DuringAGameTheLineUpAndDigitMoveFromTheNextQuestion) {
     const Area after{QRect(1920, 0, 1366, 768), QRect(1920, 0, 1366, 700)};
     const Places oldPlaces(before);
     const Places newPlaces(after);
+    // The screen on the left stays a monitor.
+    forms::Screen::SetMonitorSource([&] {
+        return std::vector<QRect>{before.geometry, after.geometry};
+    });
 
     struct Seen {
         int question;
@@ -327,14 +344,23 @@ int pixelCount(const QRegion& region) {
 // events from the first line-up on (none: never), the desktop becomes `changed`.
 struct QuestionRun {
     std::vector<SmokeSeen> firstQuestionSmoke;
+    // What the line-up and the smoke show on the desktop at each step of the first question.
+    struct Shown {
+        int step;
+        QRegion lineUp, smoke;
+    };
+    std::vector<Shown> shown;
     int steps = 0;
     QRect secondStage, secondDigit;
     std::int32_t secondLineUpY = 0;
 };
-QuestionRun playFirstQuestion(const Area& before, std::optional<int> changeAt,
-                              const Area& changed) {
+// The monitors are the screen before the change and, after it, `monitorsAfter`.
+QuestionRun playFirstQuestion(const Area& before, std::optional<int> changeAt, const Area& changed,
+                              const std::vector<QRect>& monitorsAfter) {
     std::optional<Area> area = before;
+    std::vector<QRect> monitors{before.geometry};
     forms::Screen::SetAreaSource([&] { return area; });
+    forms::Screen::SetMonitorSource([&] { return monitors; });
     QuestionRun run;
     {
         GameHarness harness;
@@ -345,9 +371,22 @@ QuestionRun playFirstQuestion(const Area& before, std::optional<int> changeAt,
             const bool questionBegun =
                 game::GameState == game::states::Init || game::GameState == game::states::Game ||
                 game::GameState == game::states::Kaitou || game::GameState == game::states::Check;
-            if (questionBegun && changeAt && run.steps == *changeAt)
+            if (questionBegun && changeAt && run.steps == *changeAt) {
                 area = changed;
+                monitors = monitorsAfter;
+            }
             run.steps += questionBegun ? 1 : 0;
+            if (questionBegun) {
+                const auto onDesktop = [](const forms::Form& form) {
+                    return form.isVisible()
+                               ? form.mask().translated(form.geometry().topLeft()) & form.geometry()
+                               : QRegion();
+                };
+                run.shown.push_back({run.steps - 1, onDesktop(forms::Load<game::frmMain>()),
+                                     forms::IsLoaded<game::frmKemu>()
+                                         ? onDesktop(forms::Load<game::frmKemu>())
+                                         : QRegion()});
+            }
             if (!forms::IsLoaded<game::frmKemu>() || !forms::Load<game::frmKemu>().isVisible() ||
                 !questionBegun)
                 return;
@@ -365,6 +404,7 @@ QuestionRun playFirstQuestion(const Area& before, std::optional<int> changeAt,
         run.secondLineUpY = game::LineUpY;
     }
     forms::Screen::SetAreaSource({});
+    forms::Screen::SetMonitorSource({});
     return run;
 }
 
@@ -375,7 +415,7 @@ TEST(ChangeDuringAQuestion, EveryRowOfSmokeCoversTheLineUpAndTheNextQuestionMove
     const Area before{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)};
     const Area changes[] = {Area{before.geometry, QRect(0, 0, 1366, 628)},
                             Area{QRect(1366, -200, 1920, 1080), QRect(1366, -200, 1920, 1000)}};
-    const QuestionRun unchanged = playFirstQuestion(before, std::nullopt, before);
+    const QuestionRun unchanged = playFirstQuestion(before, std::nullopt, before, {});
     // Two rows of six frames each (the first frame is shown twice), each seen at every processing
     // of events while it is up.
     ASSERT_GE(unchanged.firstQuestionSmoke.size(), 12u);
@@ -390,7 +430,9 @@ TEST(ChangeDuringAQuestion, EveryRowOfSmokeCoversTheLineUpAndTheNextQuestionMove
             SCOPED_TRACE(testing::Message()
                          << "changed at step " << changeAt << " of " << unchanged.steps << " to "
                          << testing::PrintToString(changed.workArea));
-            const QuestionRun run = playFirstQuestion(before, changeAt, changed);
+            // The screen the question began on is still a monitor.
+            const QuestionRun run =
+                playFirstQuestion(before, changeAt, changed, {before.geometry, changed.geometry});
             EXPECT_EQ(run.firstQuestionSmoke, unchanged.firstQuestionSmoke);
             EXPECT_EQ(run.secondStage, now.stage());
             EXPECT_EQ(run.secondDigit, now.digit());
@@ -400,5 +442,173 @@ TEST(ChangeDuringAQuestion, EveryRowOfSmokeCoversTheLineUpAndTheNextQuestionMove
         }
     }
 }
+
+// A frame buffer made smaller at any moment of a question: from the next step of the line-up or
+// frame of smoke on, the line-up and the smoke stand on the line-up's row on the smaller screen,
+// while the line-up is being built, through the countdown, both rows of smoke and the line-up
+// shown again after the answer.
+TEST(ChangeDuringAQuestion, AScreenLostAtAnyMomentTakesTheQuestionAlong) {
+    const Area before{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)};
+    const Area smaller{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 742)};
+    const Places now(smaller);
+    const QRect newRow = now.lineUpRow().translated(now.screen.topLeft());
+    const QuestionRun unchanged = playFirstQuestion(before, std::nullopt, before, {});
+    for (int changeAt = 0; changeAt < unchanged.steps; ++changeAt) {
+        SCOPED_TRACE(testing::Message()
+                     << "changed at step " << changeAt << " of " << unchanged.steps);
+        const QuestionRun run = playFirstQuestion(before, changeAt, smaller, {smaller.geometry});
+        int checked = 0;
+        for (const QuestionRun::Shown& shown : run.shown) {
+            // A frame of smoke or a step of the line-up built before the change stays up until
+            // the next one is shown, at most four processings of events later (100 or 200 ms).
+            if (shown.step <= changeAt + 4)
+                continue;
+            ++checked;
+            EXPECT_EQ(shown.lineUp & newRow, shown.lineUp) << "step " << shown.step;
+            EXPECT_EQ(shown.smoke & newRow, shown.smoke) << "step " << shown.step;
+        }
+        EXPECT_EQ(run.secondStage, now.stage());
+        EXPECT_EQ(run.secondDigit, now.digit());
+        if (HasFailure() || checked == 0)
+            return;
+    }
+}
+
+// A screen lost during a question: the monitor's frame buffer or resolution made smaller, or the
+// primary monitor unplugged, one second into the countdown. The question used to keep the old
+// screen's places to its end, with the line-up, the digit and a row of smoke off the screen for
+// up to 6 s. Its windows now move to the present primary screen at the next second of the
+// countdown, and both rows of smoke play there. A screen that is still on a monitor keeps the
+// question (a larger resolution, another monitor made the primary one).
+struct LostScreenCase {
+    const char* name;
+    Area before;
+    std::vector<QRect> monitorsBefore;
+    Area after;
+    std::vector<QRect> monitorsAfter;
+    bool questionMoves;
+};
+void PrintTo(const LostScreenCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ScreenLostDuringAQuestion : public testing::TestWithParam<LostScreenCase> {};
+
+TEST_P(ScreenLostDuringAQuestion, TheQuestionsWindowsStandOnAScreenThatIsThere) {
+    const LostScreenCase& row = GetParam();
+    std::optional<Area> area = row.before;
+    std::vector<QRect> monitors = row.monitorsBefore;
+    forms::Screen::SetAreaSource([&] { return area; });
+    forms::Screen::SetMonitorSource([&] { return monitors; });
+    const Places places(row.questionMoves ? row.after : row.before);
+    const Places present(row.after);
+    const QRect row0 = places.lineUpRow().translated(places.screen.topLeft());
+
+    struct Seen {
+        int countdown;
+        QRect stage, stageShape, digit, panel;
+    };
+    std::vector<Seen> countdown;
+    std::vector<QRegion> smoke;
+    bool changed = false;
+    {
+        GameHarness harness;
+        harness.onEvents = [&] {
+            if (game::QuestionNo != 0)
+                return;
+            if (!changed && game::GameState == game::states::Game && game::Countdown == 4) {
+                area = row.after;
+                monitors = row.monitorsAfter;
+                changed = true;
+                return;
+            }
+            if (!changed)
+                return;
+            const game::frmMain& stage = forms::Load<game::frmMain>();
+            if (game::GameState == game::states::Game && game::Countdown < 4 &&
+                forms::IsLoaded<game::frmCount>())
+                countdown.push_back({game::Countdown, stage.geometry(),
+                                     stage.mask().boundingRect().translated(stage.pos()),
+                                     geometryOf(forms::Load<game::frmCount>()),
+                                     geometryOf(forms::Load<game::frmMaki>())});
+            if (forms::IsLoaded<game::frmKemu>() && forms::Load<game::frmKemu>().isVisible()) {
+                const game::frmKemu& kemu = forms::Load<game::frmKemu>();
+                smoke.push_back(kemu.mask().translated(kemu.geometry().topLeft()) &
+                                kemu.geometry());
+            }
+        };
+        harness.level = 0;
+        harness.startUp();
+        ASSERT_TRUE(harness.runUntil([] { return game::QuestionNo == 1 && game::Countdown == 4; }));
+        ASSERT_TRUE(changed);
+        // The next question stands on the present screen either way.
+        EXPECT_EQ(geometryOf(forms::Load<game::frmMain>()), present.stage());
+        EXPECT_EQ(geometryOf(forms::Load<game::frmCount>()), present.digit());
+    }
+    forms::Screen::SetAreaSource({});
+    forms::Screen::SetMonitorSource({});
+
+    ASSERT_FALSE(countdown.empty());
+    for (const Seen& seen : countdown) {
+        SCOPED_TRACE(testing::Message() << "countdown " << seen.countdown);
+        EXPECT_EQ(seen.stage, places.stage());
+        EXPECT_TRUE(row0.contains(seen.stageShape)) << testing::PrintToString(seen.stageShape);
+        // The digit and the panel are moved at the same pass as the line-up; the window system
+        // takes their new places at the next processing of events.
+        if (seen.countdown < 3) {
+            EXPECT_EQ(seen.digit, places.digit());
+            EXPECT_EQ(seen.panel, present.panel());
+        }
+    }
+    // Both rows of smoke, at the end of the countdown and after the answer.
+    ASSERT_GE(smoke.size(), 12u);
+    for (const QRegion& shown : smoke) {
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown & row0, shown) << "smoke beside the line-up's row";
+    }
+}
+
+const QRect Hd(0, 0, 1920, 1080);
+const QRect SideMonitor(1920, 0, 1280, 1024);
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ScreenLostDuringAQuestion,
+    testing::Values(LostScreenCase{"FrameBufferMadeSmaller",
+                                   {QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)},
+                                   {QRect(0, 0, 1366, 768)},
+                                   {QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 742)},
+                                   {QRect(0, 0, 1024, 768)},
+                                   true},
+                    LostScreenCase{"FrameBufferMadeLower",
+                                   {QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)},
+                                   {QRect(0, 0, 1366, 768)},
+                                   {QRect(0, 0, 1366, 600), QRect(0, 0, 1366, 574)},
+                                   {QRect(0, 0, 1366, 600)},
+                                   true},
+                    LostScreenCase{"ResolutionLowered",
+                                   {Hd, QRect(0, 0, 1920, 1050)},
+                                   {Hd},
+                                   {QRect(0, 0, 1280, 720), QRect(0, 0, 1280, 690)},
+                                   {QRect(0, 0, 1280, 720)},
+                                   true},
+                    LostScreenCase{"PrimaryMonitorUnplugged",
+                                   {SideMonitor, QRect(1920, 0, 1280, 994)},
+                                   {Hd, SideMonitor},
+                                   {Hd, QRect(0, 0, 1920, 1050)},
+                                   {Hd},
+                                   true},
+                    LostScreenCase{"ResolutionRaised",
+                                   {QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)},
+                                   {QRect(0, 0, 1366, 768)},
+                                   {Hd, QRect(0, 0, 1920, 1050)},
+                                   {Hd},
+                                   false},
+                    LostScreenCase{"AnotherMonitorMadeThePrimary",
+                                   {Hd, QRect(0, 0, 1920, 1050)},
+                                   {Hd, SideMonitor},
+                                   {SideMonitor, QRect(1920, 0, 1280, 994)},
+                                   {Hd, SideMonitor},
+                                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -34,6 +34,11 @@ Strut leftDock(int width, int first, int last) {
     strut.leftEndY = last;
     return strut;
 }
+// A dock whose own window stands at `window`, in root pixels.
+Strut placed(Strut strut, const QRect& window) {
+    strut.window = window;
+    return strut;
+}
 Strut topDock(int height, int first, int last) {
     Strut strut;
     strut.top = height;
@@ -143,6 +148,34 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt,
                    {topDock(32, 0, 1919)},
                    {0, 32, 1920, 1048}},
+        // IceWM puts its taskbar at the bottom of the primary monitor, but counts its strut
+        // (0, 0, 0, 26) from the bottom of the whole desktop, on the monitor below: the taskbar's
+        // window says where it is. The figures used to stand over its 26 rows.
+        LayoutCase{"IceWmTaskbarOnAPrimaryAboveAnother",
+                   {HdLeft, QRect(0, 1080, 1920, 1080)},
+                   0,
+                   QRect(0, 0, 1920, 2134),
+                   {placed(Strut::WholeEdges(0, 0, 0, 26), QRect(0, 1054, 1920, 26))},
+                   {0, 0, 1920, 1054}},
+        LayoutCase{"DockWindowAtTheDesktopsBottomBelowThePrimary",
+                   {HdLeft, QRect(0, 1080, 1920, 1080)},
+                   0,
+                   QRect(0, 0, 1920, 2134),
+                   {placed(Strut::WholeEdges(0, 0, 0, 26), QRect(0, 2134, 1920, 26))},
+                   HdLeft},
+        // A strut that reserves more than its window covers keeps what it reserves.
+        LayoutCase{"StrutBeyondItsWindow",
+                   {HdLeft},
+                   0,
+                   std::nullopt,
+                   {placed(bottomDock(60, 0, 1919), QRect(0, 1050, 1920, 30))},
+                   {0, 0, 1920, 1020}},
+        LayoutCase{"DockWindowOnTheLeftOfThePrimaryStrutFromTheDesktopsLeft",
+                   {HdLeft, HdRight},
+                   1,
+                   std::nullopt,
+                   {placed(leftDock(48, 0, 1079), QRect(1920, 0, 48, 1080))},
+                   {1968, 0, 1872, 1080}},
         // The outer monitors are 360 rows shorter than the desktop: their docks reserve that too.
         LayoutCase{"ThreeMonitorsMiddlePrimary",
                    {HdLeft, QRect(1920, 0, 2560, 1440), QRect(4480, 0, 1920, 1080)},

@@ -17,7 +17,7 @@ struct CheckResult {
     std::vector<RecordSource> pictures;   // by picture number
     std::vector<RecordSource> talkPieces; // by piece number
     std::string report;                   // what misses, with the bands of what misses
-    std::string contrastTable;            // how well each figure and puff reads on the desktops
+    std::string contrastTable;            // how well each digit, figure and puff reads on the desktops
     bool allMatch = true;
     // False when a record would not fit its store, or a piece is not one of the store's: the
     // generated sources would then write past the stores, so the tool writes nothing.

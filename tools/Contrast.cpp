@@ -64,9 +64,11 @@ std::string RgbText(std::uint32_t rgb) {
 }
 
 bool MustReadOnAnyDesktop(int pictureNumber) {
+    constexpr int LastDigit = 5;
     constexpr int FirstSmoke = 6;
     constexpr int LastSmoke = 10;
-    return (pictureNumber >= FirstSmoke && pictureNumber <= LastSmoke) ||
+    return pictureNumber <= LastDigit ||
+           (pictureNumber >= FirstSmoke && pictureNumber <= LastSmoke) ||
            pictureNumber >= rgn::catalogue::FirstFigure;
 }
 

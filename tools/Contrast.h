@@ -22,7 +22,7 @@ namespace art {
 
 inline constexpr double ReadableContrast = 3.0;
 
-// The desktops every figure and every puff of smoke must read on, darkest first.
+// The desktops every digit, figure and puff of smoke must read on, darkest first.
 inline constexpr std::array<std::uint32_t, 4> TestDesktops{0x000000u, 0x111111u, 0xD0D0D0u,
                                                            0xFFFFFFu};
 
@@ -44,8 +44,8 @@ EdgeReading ReadEdge(const PixelMap& map, int keyIndex, std::uint32_t desktop);
 // "#D0D0D0"
 std::string RgbText(std::uint32_t rgb);
 
-// The smoke frames and the figures stand on the desktop itself; the digit and the panels have a
-// broad frame of their own.
+// The countdown digits, the smoke frames and the figures stand on the desktop itself; the panels
+// have a broad frame of their own.
 bool MustReadOnAnyDesktop(int pictureNumber);
 
 struct Sources;

@@ -7,7 +7,7 @@
 //              paths (pictures/00.bmp, ..., rgn/mod_RGN_Data_Pictures.cpp,
 //              rgn/mod_RGN_Data_Talk.cpp, the theme icons in data/icons/hicolor)
 // --check      write nothing; report every output that differs from the file in the repository
-// --contrast   print, for every figure and puff of smoke, the share of its edge that reads on
+// --contrast   print, for every digit, figure and puff of smoke, the share of its edge that reads on
 //              each of the desktops of tools/Contrast.h
 // --icons      print the share of opaque pixels of the theme icon at every size
 // --explain N  print the bands of picture or balloon piece N even when it matches

@@ -1,5 +1,7 @@
 #include "platform/forms/Fonts.h"
 
+#include "platform/forms/Screen.h"
+
 namespace forms {
 
 QString SubstituteFamily(const QString& faceName) {
@@ -15,7 +17,9 @@ QString SubstituteFamily(const QString& faceName) {
 
 QFont MakeFont(const QString& faceName, double pointSize, bool bold) {
     QFont font(SubstituteFamily(faceName));
-    font.setPointSizeF(pointSize);
+    // Text keeps the size in logical pixels it has at 96 DPI, as the pictures and the windows do,
+    // whatever logical DPI the user's scale settings give the toolkit.
+    font.setPointSizeF(pointSize * 96.0 / Screen::LogicalDotsPerInch());
     font.setBold(bold);
     // Japanese glyph forms come from the Japanese face itself; never fall back to another
     // CJK face for the kana and kanji it has.

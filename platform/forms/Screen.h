@@ -1,12 +1,13 @@
 #pragma once
-// The primary screen as the game measures it: twips per pixel from the logical dots per inch
-// (15 at 96 DPI, 12 at 120), its size in twips, and where it and its work area lie on the
+// The primary screen as the game measures it: twips per logical pixel (15, those of the pictures
+// at every device pixel ratio), its size in twips, and where it and its work area lie on the
 // desktop. Every place the game computes is relative to the primary screen's top-left corner.
 
 #include <QRect>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace forms::Screen {
 
@@ -14,8 +15,10 @@ float TwipsPerPixelX();
 float TwipsPerPixelY();
 float Width();
 // Device pixels per logical pixel, as the desktop's DPI gives it: whole (1, 2, 3) or fractional
-// (1.25 at 120 DPI, 1.5 at 144).
+// (1.25 at 120 DPI, 1.5 at 144), or as the user's scale settings round or turn it off.
 double DevicePixelRatio();
+// The toolkit's logical DPI, by which it turns points into logical pixels: 96, unless the user's
+// scale settings leave part of the desktop's DPI out of the ratio.
 int LogicalDotsPerInch();
 
 // The primary screen's geometry and work area, in pixels of the desktop.
@@ -33,6 +36,21 @@ Area Primary();
 // source to arrange screens as they need; an empty function restores the window system's own.
 using AreaSource = std::function<std::optional<Area>()>;
 void SetAreaSource(AreaSource source);
+
+// The desktop's monitors now, in its pixels (none while there is no screen at all), whatever
+// hold stands.
+std::vector<QRect> Monitors();
+
+// Where the monitors come from. With an area source and no monitor source, the primary screen
+// that the area source gives is the only monitor; an empty function restores the window
+// system's own.
+using MonitorSource = std::function<std::vector<QRect>()>;
+void SetMonitorSource(MonitorSource source);
+
+// Whether the screen that `area` measured still lies whole on one of the monitors: not when it
+// has shrunk (a smaller resolution or frame buffer) or its monitor was unplugged. While there
+// is no monitor at all there is nowhere else to be, and it counts as there.
+bool StillOnAMonitor(const Area& area);
 
 // While one stands, the primary screen measures as it did when the hold began, whatever the
 // desktop does meanwhile: the windows of a piece of work that began there finish there.

@@ -34,6 +34,21 @@ void cutFromRight(QRect& free, const QRect& reserved) {
         free.setRight(std::min(free.right(), reserved.left() - 1));
 }
 
+// The part of a dock's window on the primary monitor, taken off from the side its strut names.
+void cutByWindow(QRect& free, const QRect& primary, const Strut& strut) {
+    const QRect place = *strut.window & primary;
+    if (place.isEmpty())
+        return;
+    if (strut.bottom > 0)
+        cutFromBottom(free, place);
+    if (strut.top > 0)
+        cutFromTop(free, place);
+    if (strut.left > 0)
+        cutFromLeft(free, place);
+    if (strut.right > 0)
+        cutFromRight(free, place);
+}
+
 } // namespace
 
 QRect PrimaryWorkArea(const QRect& primary, const WindowManagerAreas& published) {
@@ -47,6 +62,8 @@ QRect PrimaryWorkArea(const QRect& primary, const WindowManagerAreas& published)
     }
     const QRect& root = published.root;
     for (const Strut& strut : published.struts) {
+        if (strut.window)
+            cutByWindow(free, primary, strut);
         if (strut.bottom > 0)
             cutFromBottom(free, spanRect(strut.bottomStartX, root.bottom() + 1 - strut.bottom,
                                          strut.bottomEndX, root.bottom()));

@@ -15,14 +15,22 @@ namespace forms::detail {
 // The space a dock window reserves along the root window's edges (_NET_WM_STRUT_PARTIAL, in its
 // order): how far from each edge, and the span along that edge it covers (first and last pixel).
 // A window that gives only the older _NET_WM_STRUT reserves its edges along their whole length.
+// Where the dock window's own place is known, it is kept too.
 struct Strut {
     int left = 0, right = 0, top = 0, bottom = 0;
     int leftStartY = 0, leftEndY = 0, rightStartY = 0, rightEndY = 0;
     int topStartX = 0, topEndX = 0, bottomStartX = 0, bottomEndX = 0;
+    std::optional<QRect> window;
 
     static Strut WholeEdges(int left, int right, int top, int bottom) {
         constexpr int whole = 1 << 30;
-        return Strut{left, right, top, bottom, 0, whole, 0, whole, 0, whole, 0, whole};
+        Strut strut;
+        strut.left = left;
+        strut.right = right;
+        strut.top = top;
+        strut.bottom = bottom;
+        strut.leftEndY = strut.rightEndY = strut.topEndX = strut.bottomEndX = whole;
+        return strut;
     }
 };
 
@@ -35,8 +43,14 @@ struct WindowManagerAreas {
 };
 
 // The part of `primary` (a monitor, in root pixels) left free by the published work area and by
-// every strut that reaches onto that monitor. A reading that would leave nothing of the monitor
-// is not believed, and the monitor is taken whole.
+// every dock that reaches onto that monitor: by its strut, and where its window's place is known,
+// also by the part of its window on the monitor, taken off from the side its strut names. A strut
+// counts from the edges of the whole root, which are not the monitor's where another monitor lies
+// beyond it, and a window manager may count it from the wrong one: IceWM, with its taskbar at the
+// bottom of a primary monitor above another, reserves the root's bottom rows on the other
+// monitor. Where the two disagree, the dock's window on the primary monitor is what the player
+// sees. A reading that would leave nothing of the monitor is not believed, and the monitor is
+// taken whole.
 QRect PrimaryWorkArea(const QRect& primary, const WindowManagerAreas& published);
 
 } // namespace forms::detail

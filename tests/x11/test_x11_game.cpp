@@ -749,6 +749,82 @@ TEST_F(RealDesktop, OnTwoMonitorsTheGameStandsOnThePrimaryMonitorsDockAndFollows
         << "the figure did not follow the dock's new edge";
 }
 
+// The frame buffer made smaller during the countdown (xrandr --fb, with the monitor left as it
+// was): the question's line-up and digit stood off the smaller screen for the rest of the
+// question, 5 to 6 s. They move onto it within a second of the countdown.
+TEST_F(RealDesktop, AFrameBufferMadeSmallerDuringTheCountdownTakesTheQuestionAlong) {
+    RunX({"xrandr", "--setmonitor", "main", "1280/338x800/212+0+0", "screen"});
+    if (HasFatalFailure())
+        return;
+    StartGame();
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    Click(windows.panel.geometry.topLeft() + ButtonRects[0].center(), LeftButton);
+    const QSize digitSize(26, CountdownHeight);
+    const auto digit = [&] {
+        return GameWindow([&](const WindowInfo& w) { return w.geometry.size() == digitSize; });
+    };
+    ASSERT_TRUE(WaitUntil([&] { return digit().has_value(); }, 60s)) << "no countdown appeared";
+
+    const QSize smaller(1024, 640);
+    // The root shrinks; xrandr then fails to fit the output into it and says so, which is
+    // what leaves the monitor larger than the root.
+    RunToEnd({"xrandr", "--fb", "1024x640"}, {"DISPLAY=" + server_.Display()},
+             work_ / "x-tools.log", 20s);
+    const auto changed = std::chrono::steady_clock::now();
+    const QRect digitThere((smaller.width() - digitSize.width()) / 2,
+                           smaller.height() - digitSize.height() - FigureSize.height(),
+                           digitSize.width(), digitSize.height());
+    std::optional<WindowInfo> stage;
+    // A second of the countdown, and a little for the window system.
+    const bool moved = WaitUntil(
+        [&] {
+            const std::optional<WindowInfo> shown = digit();
+            stage = GameWindow(
+                [&](const WindowInfo& w) { return w.geometry.topLeft() == QPoint(0, 0); });
+            return shown && shown->geometry == digitThere && stage &&
+                   stage->geometry == QRect(QPoint(0, 0), smaller);
+        },
+        1500ms);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - changed);
+    ASSERT_TRUE(moved) << "the digit and the line-up's stage did not move onto the smaller screen";
+    std::cout << "moved onto the smaller screen in " << took.count() << " ms\n";
+    const QRegion shape = x_->BoundingShape(stage->id);
+    EXPECT_FALSE(shape.isEmpty());
+    EXPECT_TRUE(QRect(QPoint(0, 0), smaller).contains(shape.boundingRect()));
+}
+
+// IceWM with the primary monitor above another: its taskbar stands at the bottom of the primary
+// monitor, but its strut counts the taskbar's rows from the bottom of the whole desktop, on the
+// monitor below, and its work area is the desktop less those rows. The figures used to stand
+// over the taskbar; they stand on it, by the taskbar window's own place.
+TEST_F(RealDesktop, WithIceWmAndThePrimaryMonitorAboveAnotherTheFigureStandsOnItsTaskbar) {
+    RunX({"xrandr", "--setmonitor", "top", "1280/338x400/106+0+0", "screen"});
+    RunX({"xrandr", "--setmonitor", "bottom", "1280/338x400/106+0+400", "none"});
+    RunX({"xrandr", "--output", "screen", "--primary"});
+    if (HasFatalFailure())
+        return;
+    StartWindowManager();
+    if (HasFatalFailure())
+        return;
+    // The rows IceWM's strut reserves at the desktop's bottom are its taskbar's height.
+    const int taskbarHeight = ScreenSize.height() - x_->WorkAreaBottom();
+    const int taskbarTop = 400 - taskbarHeight;
+    StartGame();
+    StartUpWindows windows;
+    WaitForStartUp(windows);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(windows.figure.geometry,
+              QRect(QPoint((1280 - FigureSize.width()) / 2, taskbarTop - FigureSize.height() + 1),
+                    FigureSize));
+    EXPECT_EQ(windows.panel.geometry.bottom() + 1,
+              taskbarTop - CountdownHeight - FigureSize.height());
+}
+
 // The balloon at fractional ratios, in the first screenshot that shows it: every outline pixel,
 // mapped by the rule of its shape, is black. Its frame used to come 10 to 15 ms after the
 // balloon, with white gaps in it.
@@ -879,10 +955,26 @@ TEST_F(RealDesktop, TheScrollUnderAClosedAnswerListIsWholeTheMomentTheListGoes) 
         << "pixels of the closed list that stayed on the scroll";
 }
 
-// A desktop set to 144 DPI, as desktop settings write it for 150 %: the game looks as at ratio
-// 1.5, at 15 twips per pixel, windows the size of their pictures scaled, the figure on the
-// taskbar. It used to measure its windows at 10 twips per pixel, half as large again.
-TEST_F(RealDesktop, AtADesktopDpiOf144EveryWindowIsItsPictureAtOneAndAHalfTimes) {
+// A desktop set to 144 DPI, as desktop settings write it for 150 %, with the scale settings a
+// user may add: the ratio is the desktop's 1.5, or 1 with scaling turned off, or 2 rounded. At
+// every one each window is its picture at that ratio (15 twips per pixel) and the figure's last
+// row begins on the taskbar's top edge. The game used to measure its windows by the toolkit's
+// logical DPI: at 10 twips per pixel (1.5 times their pictures) with the ratio 1, 上 not shown
+// and the line-up above the taskbar; at 20 (0.75 times) with the ratio 2, the figure cut to its
+// upper left part.
+struct UserScale {
+    const char* name;
+    std::vector<std::string> environment;
+    double ratio;
+};
+void PrintTo(const UserScale& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class AtADesktopDpiOf144 : public RealDesktop, public testing::WithParamInterface<UserScale> {};
+
+TEST_P(AtADesktopDpiOf144, EveryWindowIsItsPictureAtTheRatioAndTheFigureStandsOnTheTaskbar) {
+    const UserScale& scale = GetParam();
     const std::filesystem::path resources = work_ / "resources";
     std::ofstream(resources) << "Xft.dpi: 144\n";
     RunX({"xrdb", "-merge", resources.string()});
@@ -891,28 +983,47 @@ TEST_F(RealDesktop, AtADesktopDpiOf144EveryWindowIsItsPictureAtOneAndAHalfTimes)
     StartWindowManager();
     if (HasFatalFailure())
         return;
-    StartGame();
+    StartGame(scale.environment);
+    // The toolkit's size of a window in device pixels.
+    const auto scaled = [&](QSize size) {
+        return QSize(int(std::lround(size.width() * scale.ratio)),
+                     int(std::lround(size.height() * scale.ratio)));
+    };
     std::optional<WindowInfo> figure, panel;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            figure =
-                GameWindow([](const WindowInfo& w) { return w.geometry.size() == QSize(48, 57); });
-            panel =
-                GameWindow([](const WindowInfo& w) { return w.geometry.size() == QSize(240, 80); });
+            figure = GameWindow(
+                [&](const WindowInfo& w) { return w.geometry.size() == scaled(FigureSize); });
+            panel = GameWindow(
+                [&](const WindowInfo& w) { return w.geometry.size() == scaled(PanelSize); });
             return figure && panel;
         },
         60s))
-        << "no figure of 48 x 57 and scroll of 240 x 80 pixels appeared";
-    // IceWM's taskbar begins on a logical row's edge (row 516 of 533).
-    const int taskbarTop = x_->WorkAreaBottom();
-    EXPECT_EQ(figure->geometry.bottom() + 1 - 2, taskbarTop)
-        << "the figure's last row, two device rows high, does not begin on the taskbar's top edge";
+        << "no figure of " << testing::PrintToString(scaled(FigureSize)) << " and scroll of "
+        << testing::PrintToString(scaled(PanelSize)) << " device pixels appeared";
     FillStores();
-    EXPECT_TRUE(
-        SameRegion(x_->BoundingShape(figure->id), win32::DeviceRegion(PictureOutline(14), 1.5)));
-    // Centred on the screen's 853 logical columns.
-    EXPECT_EQ(figure->geometry.left(), win32::DeviceEdge((853 - 32) / 2, 1.5));
+    EXPECT_TRUE(SameRegion(x_->BoundingShape(figure->id),
+                           win32::DeviceRegion(PictureOutline(14), scale.ratio)));
+    EXPECT_TRUE(SameRegion(x_->BoundingShape(panel->id),
+                           win32::DeviceRegion(PictureOutline(11), scale.ratio)));
+    // IceWM's taskbar begins on a logical row's edge at these ratios.
+    const int taskbarTop = x_->WorkAreaBottom();
+    const int lastRow =
+        figure->geometry.top() + win32::DeviceEdge(FigureSize.height() - 1, scale.ratio);
+    EXPECT_EQ(lastRow, taskbarTop)
+        << "the figure's last row does not begin on the taskbar's top edge";
+    // Centred on the screen's logical columns.
+    const int columns = int(std::lround(ScreenSize.width() / scale.ratio));
+    EXPECT_EQ(figure->geometry.left(),
+              win32::DeviceEdge((columns - FigureSize.width()) / 2, scale.ratio));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    UserScales, AtADesktopDpiOf144,
+    testing::Values(UserScale{"TheDesktopsRatio", {}, 1.5},
+                    UserScale{"ScalingTurnedOff", {"QT_ENABLE_HIGHDPI_SCALING=0"}, 1.0},
+                    UserScale{"RatioRounded", {"QT_SCALE_FACTOR_ROUNDING_POLICY=Round"}, 2.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Wayland named in the environment, as a Wayland desktop's session may, or on the command line:
 // the game runs on the X server anyway and says so in one line of its error output.

@@ -71,25 +71,86 @@ void PublishedAreaReader::WindowGone(xcb_window_t window) {
 }
 
 void PublishedAreaReader::WindowConfigured(const xcb_configure_notify_event_t& notice) {
-    if (notice.window == connection_.Root())
+    if (notice.window == connection_.Root() ||
+        std::find(docks_.begin(), docks_.end(), notice.window) != docks_.end())
         reading_.reset();
 }
 
-// The windows that may hold struts: the window manager's clients, or with no window manager the
-// root's children.
+namespace {
+
+// How far below the root a window that holds a strut may stand: IceWM's taskbar is the
+// grandchild of the frame it puts on the root.
+constexpr int StrutDepth = 3;
+// Enough for any desktop; a tree beyond it is not looked through further.
+constexpr std::size_t MostWindows = 4096;
+
+std::vector<xcb_window_t> childrenOf(const Connection& connection,
+                                     const std::vector<xcb_window_t>& parents) {
+    std::vector<xcb_query_tree_cookie_t> asked;
+    asked.reserve(parents.size());
+    for (xcb_window_t parent : parents)
+        asked.push_back(xcb_query_tree(connection.get(), parent));
+    std::vector<xcb_window_t> children;
+    for (const xcb_query_tree_cookie_t& cookie : asked) {
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection.get(), cookie, nullptr));
+        if (!tree)
+            continue;
+        const xcb_window_t* first = xcb_query_tree_children(tree.get());
+        children.insert(children.end(), first, first + xcb_query_tree_children_length(tree.get()));
+    }
+    return children;
+}
+
+} // namespace
+
+// The windows that may hold struts: the window manager's clients, and the windows a few levels
+// below the root, where a window manager keeps the docks of its own that it leaves out of its
+// client list.
 std::vector<xcb_window_t> PublishedAreaReader::candidates() {
     const xcb_window_t root = connection_.Root();
     const std::vector<std::uint32_t> clients = values(
         connection_, askProperty(connection_, root, Atom::ClientList, XCB_ATOM_WINDOW, 4096));
-    if (!clients.empty())
-        return std::vector<xcb_window_t>(clients.begin(), clients.end());
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection_.get(), xcb_query_tree(connection_.get(), root), nullptr));
-    if (!tree)
-        return {};
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    return std::vector<xcb_window_t>(children,
-                                     children + xcb_query_tree_children_length(tree.get()));
+    std::vector<xcb_window_t> windows(clients.begin(), clients.end());
+    std::vector<xcb_window_t> level{root};
+    for (int depth = 0; depth < StrutDepth && !level.empty() && windows.size() < MostWindows;
+         ++depth) {
+        level = childrenOf(connection_, level);
+        windows.insert(windows.end(), level.begin(), level.end());
+    }
+    std::sort(windows.begin(), windows.end());
+    windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
+    if (windows.size() > MostWindows)
+        windows.resize(MostWindows);
+    return windows;
+}
+
+// Where each dock window stands, in root pixels; none where the server does not say.
+std::vector<std::optional<QRect>>
+PublishedAreaReader::placesOf(const std::vector<xcb_window_t>& windows) {
+    xcb_connection_t* connection = connection_.get();
+    struct Asked {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(windows.size());
+    for (xcb_window_t window : windows)
+        asked.push_back({xcb_get_geometry(connection, window),
+                         xcb_translate_coordinates(connection, window, connection_.Root(), 0, 0)});
+    std::vector<std::optional<QRect>> places;
+    for (const Asked& a : asked) {
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(connection, a.geometry, nullptr));
+        const Reply<xcb_translate_coordinates_reply_t> origin(
+            xcb_translate_coordinates_reply(connection, a.origin, nullptr));
+        if (geometry && origin)
+            places.push_back(
+                QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height));
+        else
+            places.push_back(std::nullopt);
+    }
+    return places;
 }
 
 WindowManagerAreas PublishedAreaReader::readNow() {
@@ -126,6 +187,7 @@ WindowManagerAreas PublishedAreaReader::readNow() {
              askProperty(connection_, window, Atom::WmStrut, XCB_ATOM_CARDINAL, 4),
              xcb_get_window_attributes(connection, window)});
     docks_.clear();
+    std::vector<xcb_window_t> shown;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const std::vector<std::uint32_t> partial = values(connection_, asked[i].partial);
         const std::vector<std::uint32_t> whole = values(connection_, asked[i].whole);
@@ -141,14 +203,18 @@ WindowManagerAreas PublishedAreaReader::readNow() {
             continue;
         const auto at = [](const std::vector<std::uint32_t>& v, int i) { return int(v[i]); };
         if (partial.size() >= 12)
-            areas.struts.push_back(Strut{at(partial, 0), at(partial, 1), at(partial, 2),
-                                         at(partial, 3), at(partial, 4), at(partial, 5),
-                                         at(partial, 6), at(partial, 7), at(partial, 8),
-                                         at(partial, 9), at(partial, 10), at(partial, 11)});
+            areas.struts.push_back(Strut{
+                at(partial, 0), at(partial, 1), at(partial, 2), at(partial, 3), at(partial, 4),
+                at(partial, 5), at(partial, 6), at(partial, 7), at(partial, 8), at(partial, 9),
+                at(partial, 10), at(partial, 11), std::nullopt});
         else
             areas.struts.push_back(
                 Strut::WholeEdges(at(whole, 0), at(whole, 1), at(whole, 2), at(whole, 3)));
+        shown.push_back(windows[i]);
     }
+    const std::vector<std::optional<QRect>> places = placesOf(shown);
+    for (std::size_t i = 0; i < places.size(); ++i)
+        areas.struts[i].window = places[i];
     connection_.Flush();
     return areas;
 }

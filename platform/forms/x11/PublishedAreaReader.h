@@ -23,13 +23,14 @@ public:
     const detail::WindowManagerAreas& Read();
 
     // What the server tells of that may change the reading: a property of the root or of a dock
-    // window, a dock window unmapped or gone, the root window's size.
+    // window, a dock window unmapped, gone or moved, the root window's size.
     void PropertyChanged(const xcb_property_notify_event_t& notice);
     void WindowGone(xcb_window_t window);
     void WindowConfigured(const xcb_configure_notify_event_t& notice);
 
 private:
     std::vector<xcb_window_t> candidates();
+    std::vector<std::optional<QRect>> placesOf(const std::vector<xcb_window_t>& windows);
     detail::WindowManagerAreas readNow();
 
     const Connection& connection_;
