@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a built tree into a staging folder and checks what lands there as a desktop would
-# see it, then builds the Debian package twice with scripts/build-package.sh, compares the two
-# byte for byte, lists the package and runs lintian on it.
+# see it, then builds the Debian package twice, side by side, with scripts/build-package.sh,
+# compares the two byte for byte, lists the package and runs lintian on it.
 #
 #     bash tests/check_install.sh BUILD_FOLDER WORK_FOLDER [PACKAGE_BUILDS_FOLDER]
 #
@@ -163,12 +163,25 @@ else
     fail "man -l zivo.6.gz with no locale"
 fi
 
-# The package, built twice in two folders, at two time zones: the same bytes both times.
+# The package, built twice in two folders, at two time zones: the same bytes both times. The two
+# builds run side by side: neither waits for the other's configuring, linking and packing.
+build_package() {
+    local run=$1
+    TZ=$([[ $run == 1 ]] && echo UTC || echo Asia/Tokyo) ZIVO_JOBS=6 \
+        bash "$source/scripts/build-package.sh" "$package_builds/build-$run" "$work/package-$run" \
+        2>"$work/package-$run.log" | tail -n 1 >"$work/package-$run.path"
+}
+statuses=()
+build_package 1 &
+first=$!
+build_package 2
+statuses[2]=$?
+wait "$first"
+statuses[1]=$?
 packages=()
 for run in 1 2; do
-    if ! package=$(TZ=$([[ $run == 1 ]] && echo UTC || echo Asia/Tokyo) ZIVO_JOBS=6 \
-        bash "$source/scripts/build-package.sh" "$package_builds/build-$run" "$work/package-$run" \
-        2>"$work/package-$run.log" | tail -n 1) || [[ ! -f "$package" ]]; then
+    package=$(cat "$work/package-$run.path")
+    if ((statuses[run] != 0)) || [[ ! -f "$package" ]]; then
         cat "$work/package-$run.log"
         fail "scripts/build-package.sh (build $run)"
         exit 1
