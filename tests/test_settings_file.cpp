@@ -635,8 +635,8 @@ void PrintTo(const SplitLine& line, std::ostream* out) {
 std::vector<SplitLine> splitLines(const std::string& text, std::size_t cut) {
     std::vector<SplitLine> lines;
     settings::LineSplitter splitter([&lines](const settings::ScannedLine& line) {
-        lines.push_back({std::string(line.content), line.begin, line.end,
-                         std::string(line.lineBreak)});
+        lines.push_back(
+            {std::string(line.content), line.begin, line.end, std::string(line.lineBreak)});
         return true;
     });
     const std::string_view all(text);
@@ -651,7 +651,7 @@ std::vector<SplitLine> splitLines(const std::string& text, std::size_t cut) {
 // is one line break, not two.
 TEST(LineSplitter, GivesTheSameLinesWhereverABlockEnds) {
     for (const std::string lineBreak : {"\r\n", "\r", "\n"}) {
-        const std::string b = lineBreak;
+        const std::string& b = lineBreak; // short, so that the table below reads as a table
         const std::string text = "[Clear]" + b + "Level1=Clear" + b + b + "x" + b + "Level2=Two";
         const std::uint64_t n = b.size();
         const std::vector<SplitLine> whole = {
@@ -662,8 +662,8 @@ TEST(LineSplitter, GivesTheSameLinesWhereverABlockEnds) {
             {"Level2=Two", 20 + 4 * n, 30 + 4 * n, ""},
         };
         for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-            SCOPED_TRACE(testing::Message() << testing::PrintToString(b) << ", block ends after "
-                                            << cut << " bytes");
+            SCOPED_TRACE(testing::Message()
+                         << testing::PrintToString(b) << ", block ends after " << cut << " bytes");
             EXPECT_EQ(splitLines(text, cut), whole);
         }
     }
