@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built tree into a staging folder and checks what lands there as a desktop would
-# see it, then builds the Debian package twice with scripts/build-package.sh (the second time
-# from a copy of the tree at a path with a space), compares the two byte for byte, lists the
-# package and runs lintian on it.
+# see it, then builds the Debian package twice, side by side, with scripts/build-package.sh (the
+# second time from a copy of the tree at a path with a space), compares the two byte for byte,
+# lists the package and runs lintian on it.
 #
 #     bash tests/check_install.sh BUILD_FOLDER WORK_FOLDER [PACKAGE_BUILDS_FOLDER]
 #
@@ -181,7 +181,8 @@ fi
 
 # The package, built twice at two time zones: once from the tree, once from a copy of it at a
 # path with a space into a build folder one level deeper. The same bytes both times. The copy
-# keeps the files' times, so that its build folder is only brought up to date.
+# keeps the files' times, so that its build folder is only brought up to date. The two builds run
+# side by side: neither waits for the other's configuring, linking and packing.
 spaced="$package_builds/source with a space"
 rm -rf "$spaced" && mkdir -p "$spaced"
 (cd "$source" && git ls-files -z --cached --others --exclude-standard 2>/dev/null ||
@@ -189,13 +190,25 @@ rm -rf "$spaced" && mkdir -p "$spaced"
     (cd "$source" && tar --null -T - -cf -) | tar -xf - -C "$spaced"
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct 2>/dev/null ||
     dpkg-parsechangelog -l "$source/CHANGELOG" -S Timestamp)}
-packages=()
-for run in 1 2; do
+build_package() {
+    local run=$1 tree folder
     tree=$([[ $run == 1 ]] && echo "$source" || echo "$spaced")
     folder=$([[ $run == 1 ]] && echo "$package_builds/build-1" || echo "$package_builds/one more/build-2")
-    if ! package=$(TZ=$([[ $run == 1 ]] && echo UTC || echo Asia/Tokyo) ZIVO_JOBS=${ZIVO_JOBS:-6} \
+    TZ=$([[ $run == 1 ]] && echo UTC || echo Asia/Tokyo) ZIVO_JOBS=${ZIVO_JOBS:-6} \
         bash "$tree/scripts/build-package.sh" "$folder" "$work/package-$run" \
-        2>"$work/package-$run.log" | tail -n 1) || [[ ! -f "$package" ]]; then
+        2>"$work/package-$run.log" | tail -n 1 >"$work/package-$run.path"
+}
+statuses=()
+build_package 1 &
+first=$!
+build_package 2
+statuses[2]=$?
+wait "$first"
+statuses[1]=$?
+packages=()
+for run in 1 2; do
+    package=$(cat "$work/package-$run.path")
+    if ((statuses[run] != 0)) || [[ ! -f "$package" ]]; then
         cat "$work/package-$run.log"
         fail "scripts/build-package.sh (build $run)"
         exit 1

@@ -350,6 +350,7 @@ struct QuestionRun {
         QRegion lineUp, smoke;
     };
     std::vector<Shown> shown;
+    std::vector<QRect> firstQuestionDigit; // where it stood at each processing of events
     int steps = 0;
     QRect secondStage, secondDigit;
     std::int32_t secondLineUpY = 0;
@@ -387,6 +388,9 @@ QuestionRun playFirstQuestion(const Area& before, std::optional<int> changeAt, c
                                          ? onDesktop(forms::Load<game::frmKemu>())
                                          : QRegion()});
             }
+            if (questionBegun && forms::IsLoaded<game::frmCount>() &&
+                forms::Load<game::frmCount>().isVisible())
+                run.firstQuestionDigit.push_back(geometryOf(forms::Load<game::frmCount>()));
             if (!forms::IsLoaded<game::frmKemu>() || !forms::Load<game::frmKemu>().isVisible() ||
                 !questionBegun)
                 return;
@@ -408,9 +412,10 @@ QuestionRun playFirstQuestion(const Area& before, std::optional<int> changeAt, c
     return run;
 }
 
-// A panel that appears, or a primary screen that changes, at any moment of a question: both of
-// its rows of smoke still cover its line-up whole (they used to be cut off by a stage made for
-// the shrunk work area, or to play on the other screen), and the next question moves.
+// A panel that appears, or a primary screen that changes, at any moment of a question: its digit
+// stays above its line-up and both of its rows of smoke still cover the line-up whole (the smoke
+// used to be cut off by a stage made for the shrunk work area, or to play on the other screen),
+// and the next question moves.
 TEST(ChangeDuringAQuestion, EveryRowOfSmokeCoversTheLineUpAndTheNextQuestionMoves) {
     const Area before{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)};
     const Area changes[] = {Area{before.geometry, QRect(0, 0, 1366, 628)},
@@ -419,6 +424,7 @@ TEST(ChangeDuringAQuestion, EveryRowOfSmokeCoversTheLineUpAndTheNextQuestionMove
     // Two rows of six frames each (the first frame is shown twice), each seen at every processing
     // of events while it is up.
     ASSERT_GE(unchanged.firstQuestionSmoke.size(), 12u);
+    ASSERT_FALSE(unchanged.firstQuestionDigit.empty());
     for (const SmokeSeen& frame : unchanged.firstQuestionSmoke) {
         EXPECT_GT(frame.shown, 0);
         EXPECT_EQ(frame.overLineUp, frame.shown);
@@ -434,6 +440,7 @@ TEST(ChangeDuringAQuestion, EveryRowOfSmokeCoversTheLineUpAndTheNextQuestionMove
             const QuestionRun run =
                 playFirstQuestion(before, changeAt, changed, {before.geometry, changed.geometry});
             EXPECT_EQ(run.firstQuestionSmoke, unchanged.firstQuestionSmoke);
+            EXPECT_EQ(run.firstQuestionDigit, unchanged.firstQuestionDigit);
             EXPECT_EQ(run.secondStage, now.stage());
             EXPECT_EQ(run.secondDigit, now.digit());
             EXPECT_EQ(run.secondLineUpY, now.lineUpRow().top() * 15);

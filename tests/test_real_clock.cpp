@@ -223,4 +223,63 @@ TEST_F(RealClock, AnIdleWaitSleepsInsteadOfSpinningAndLastsItsTime) {
     EXPECT_FALSE(forms::ServingWindowSystem());
 }
 
+// Notes the presses, releases and double clicks that reach it.
+class ClickRecorder : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            happened.push_back("press");
+            break;
+        case QEvent::MouseButtonRelease:
+            happened.push_back("release");
+            break;
+        case QEvent::MouseButtonDblClick:
+            happened.push_back("double click");
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(event);
+    }
+};
+
+// A double click made during a wait on a window's empty part, under which a control is shown
+// before the next DoEvents: its presses were aimed at no control and are dropped, and so are the
+// release and the double click that belong to them. The toolkit would hand those to the control
+// now under the pointer, which never saw a press.
+TEST_F(RealClock, WhatFollowsADroppedPressIsDroppedWithIt) {
+    QWidget window;
+    window.setGeometry(300, 100, 120, 60);
+    ClickRecorder control(&window);
+    control.setGeometry(10, 10, 60, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto doubleClickDuringAWait = [&] {
+        QTimer::singleShot(20, [&] {
+            QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                               QPoint(30, 20));
+        });
+        win32::Sleep(80);
+    };
+
+    // Shown all along, the control gets the whole double click.
+    happened.clear();
+    doubleClickDuringAWait();
+    forms::DoEvents();
+    EXPECT_NE(std::find(happened.begin(), happened.end(), "release"), happened.end());
+    EXPECT_NE(std::find(happened.begin(), happened.end(), "double click"), happened.end());
+
+    control.hide();
+    forms::DoEvents();
+    happened.clear();
+    doubleClickDuringAWait();
+    control.show();
+    forms::DoEvents();
+    EXPECT_EQ(happened, std::vector<std::string>{});
+}
+
 } // namespace

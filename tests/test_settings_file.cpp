@@ -3,6 +3,7 @@
 // both behave on files that are broken, unreadable or not writable, or when the writing process
 // dies.
 #include "platform/settings/SettingsFile.h"
+#include "platform/settings/SettingsFileScan.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
@@ -636,5 +637,82 @@ TEST_F(SettingsFileTest, WriteInterruptedBeforeTheRenameKeepsTheOldFile) {
 }
 
 #endif
+
+// ---------------------------------------------------------------------------------------------
+// Lines across the blocks a file is read in
+
+struct SplitLine {
+    std::string content;
+    std::uint64_t begin, end;
+    std::string lineBreak;
+    bool operator==(const SplitLine&) const = default;
+};
+
+void PrintTo(const SplitLine& line, std::ostream* out) {
+    *out << testing::PrintToString(line.content) << " at " << line.begin << ".." << line.end
+         << " + " << testing::PrintToString(line.lineBreak);
+}
+
+// The lines of text handed over in two blocks, the first `cut` bytes long.
+std::vector<SplitLine> splitLines(const std::string& text, std::size_t cut) {
+    std::vector<SplitLine> lines;
+    settings::LineSplitter splitter([&lines](const settings::ScannedLine& line) {
+        lines.push_back(
+            {std::string(line.content), line.begin, line.end, std::string(line.lineBreak)});
+        return true;
+    });
+    const std::string_view all(text);
+    splitter.add(all.substr(0, cut));
+    splitter.add(all.substr(cut));
+    splitter.finish();
+    return lines;
+}
+
+// Wherever a block ends, the lines are those of the text in one piece: a line that goes on into
+// the next block keeps its start, and a CR that ends one block with the LF that begins the next
+// is one line break, not two.
+TEST(LineSplitter, GivesTheSameLinesWhereverABlockEnds) {
+    for (const std::string lineBreak : {"\r\n", "\r", "\n"}) {
+        const std::string& b = lineBreak; // short, so that the table below reads as a table
+        const std::string text = "[Clear]" + b + "Level1=Clear" + b + b + "x" + b + "Level2=Two";
+        const std::uint64_t n = b.size();
+        const std::vector<SplitLine> whole = {
+            {"[Clear]", 0, 7, b},
+            {"Level1=Clear", 7 + n, 19 + n, b},
+            {"", 19 + 2 * n, 19 + 2 * n, b},
+            {"x", 19 + 3 * n, 20 + 3 * n, b},
+            {"Level2=Two", 20 + 4 * n, 30 + 4 * n, ""},
+        };
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            SCOPED_TRACE(testing::Message()
+                         << testing::PrintToString(b) << ", block ends after " << cut << " bytes");
+            EXPECT_EQ(splitLines(text, cut), whole);
+        }
+    }
+}
+
+// The same through a file read in mebibyte blocks: the key line ends its block at every byte.
+TEST(LineSplitter, AKeyLineAcrossTheFirstMebibyteIsRead) {
+    const std::size_t block = 1024 * 1024;
+    QTemporaryDir folder;
+    const QString path = folder.filePath("zivo.ini");
+    for (const std::string lineBreak : {"\r\n", "\r", "\n"}) {
+        const std::string line = "Level1=Clear" + lineBreak;
+        const std::string header = "[Clear]" + lineBreak;
+        for (std::size_t inNextBlock = 0; inNextBlock <= line.size(); ++inNextBlock) {
+            SCOPED_TRACE(testing::Message() << testing::PrintToString(lineBreak) << ", "
+                                            << inNextBlock << " bytes in the next block");
+            // Comment lines fill the rest of the first block.
+            std::string content = header;
+            const std::size_t fill = block - header.size() - (line.size() - inNextBlock);
+            content += ";" + std::string(fill - 1 - lineBreak.size(), '-') + lineBreak;
+            content += line + "Level2=Two" + lineBreak;
+            ASSERT_EQ(content.find("Level1") + line.size() - inNextBlock, block);
+            testing_support::PutFile(path, content);
+            EXPECT_EQ(readValue(path, "Clear", "Level1"), "Clear");
+            EXPECT_EQ(readValue(path, "Clear", "Level2"), "Two");
+        }
+    }
+}
 
 } // namespace

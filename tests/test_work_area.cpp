@@ -245,8 +245,10 @@ TEST(LogicalWorkArea, TheBottomEdgeIsTheLogicalEdgeNearestTheTaskbarsTop) {
             const QRect logical = LogicalArea(device, origin, ratio);
             const int bottom = logical.bottom() + 1 - origin.y();
             const int offBy = std::abs(win32::DeviceEdge(bottom, ratio) - taskbarTop);
-            for (const int neighbour : {bottom - 1, bottom + 1})
-                EXPECT_LE(offBy, std::abs(win32::DeviceEdge(neighbour, ratio) - taskbarTop));
+            // Of two edges as near, the upper one: the lower would stand the ninjas a row inside
+            // the taskbar.
+            EXPECT_LT(offBy, std::abs(win32::DeviceEdge(bottom - 1, ratio) - taskbarTop));
+            EXPECT_LE(offBy, std::abs(win32::DeviceEdge(bottom + 1, ratio) - taskbarTop));
             EXPECT_LE(win32::DeviceEdge(bottom - 1, ratio), taskbarTop);
             EXPECT_GT(win32::DeviceEdge(bottom + 1, ratio), taskbarTop);
             EXPECT_EQ(logical.topLeft(), origin);

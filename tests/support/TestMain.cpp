@@ -12,6 +12,21 @@
 #include <cstdio>
 #include <memory>
 
+namespace {
+
+QtMessageHandler passOn = nullptr;
+
+// The offscreen platform warns of every call it leaves undone: window shapes, raise(), size hints
+// and grabs, thousands of lines a suite. None says anything about the test; the rest pass on.
+void dropOffscreenNotices(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    passOn(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     testing_support::UsePrivateConfigHome();
@@ -24,8 +39,10 @@ int main(int argc, char** argv) {
     forms::ConfigureApplication(application);
     // Windows are shown, hidden and changed by the program's own steps, onto a frame that keeps
     // what they put.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        passOn = qInstallMessageHandler(dropOffscreenNotices);
         forms::UseNativeFrame(std::make_unique<testing_support::FakeNativeFrame>());
+    }
     // A message box would wait for a person; the tests read its text from the error output.
     forms::SetMessageBoxHandler([](const QString& text) {
         std::fprintf(stderr, "message box: %s\n", qPrintable(text));

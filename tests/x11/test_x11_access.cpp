@@ -382,7 +382,8 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
 
 // Keys pressed where they have nothing to do: Return, Space, Down and Tab at every digit of the
 // countdown and all through each judgement. None of them may answer, open the list, change the
-// level or start the game again; each question is judged once, as it was answered.
+// level or start the game again; each question is judged once, as it was answered. Every question
+// goes the same way, so the first three are played (the end of a game is the test above's).
 TEST_F(AccessibleGame, KeysPressedDuringTheCountdownsAndJudgementsChangeNothing) {
     ASSERT_TRUE(ReadUntil([&] { return probe_.Text("balloon") == AskForLevel; }));
     ASSERT_TRUE(ReadUntil([&] {
@@ -391,11 +392,13 @@ TEST_F(AccessibleGame, KeysPressedDuringTheCountdownsAndJudgementsChangeNothing)
     }));
     Keys({"Return"});
     const std::vector<std::string> stray = {"Return", "space", "Down", "Tab"};
-    for (int question = 0; question < 10; ++question) {
+    const auto numberLine = [](int question) {
+        return QStringLiteral(" 第") + NumberText(question + 1) + QStringLiteral(" 問");
+    };
+    constexpr int Questions = 3;
+    for (int question = 0; question < Questions; ++question) {
         SCOPED_TRACE("question " + std::to_string(question + 1));
-        const QString number =
-            QStringLiteral(" 第") + NumberText(question + 1) + QStringLiteral(" 問");
-        ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == number; }))
+        ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == numberLine(question); }))
             << "the question's number was not shown";
         int kind = -1;
         ASSERT_TRUE(ReadUntil([&] {
@@ -436,8 +439,9 @@ TEST_F(AccessibleGame, KeysPressedDuringTheCountdownsAndJudgementsChangeNothing)
             ASSERT_FALSE(ListShown()) << "a key opened the list during the judgement";
         }
     }
-    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == QStringLiteral(" 正解率： 10割"); }))
-        << "the rate of ten right answers was not read; the label read "
+    // The game went on to the next question, once.
+    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == numberLine(Questions); }))
+        << "the next question's number was not shown; the label read "
         << probe_.Text("label").toStdString();
 }
 
