@@ -59,6 +59,9 @@ void RunOnePass();
 
 // Line-up, questions and scoring.
 void BuildLineUp();
+// Tells the line-up, as one text, to a screen reader's user; while a screen reader runs, the
+// countdown waits until it has been said.
+void TellLineUp();
 void PickQuestion();
 void ShowQuestion();
 void CheckAnswer();

@@ -6,6 +6,8 @@
 
 #include "tests/x11/XSession.h"
 
+#include "game/modFunction_Readings.h"
+
 #include "rgn/mod_RGN_Data.h"
 
 #include <QJsonArray>
@@ -35,12 +37,17 @@ const QSize FigureSize(32, 38);
 constexpr int Slots = 10;
 const char* const Python = "/usr/bin/python3";
 
+// What a screen reader is told: each text's reading.
+QString Spoken(const QString& text) {
+    return game::ReadingOf(text);
+}
+
 const std::array<QString, 6> QuestionTexts = {
-    QStringLiteral("並忍の数は何人？"), QStringLiteral("太忍の数は何人？"),
-    QStringLiteral("細忍の数は何人？"), QStringLiteral("黒忍の数は何人？"),
-    QStringLiteral("赤忍の数は何人？"), QStringLiteral("灰忍の数は何人？")};
-const QString AnswerPrompt = QStringLiteral(" 回答　　　　　　　人");
-const QString AskForLevel = QStringLiteral("レベルを選ぶでござる。");
+    Spoken(QStringLiteral("並忍の数は何人？")), Spoken(QStringLiteral("太忍の数は何人？")),
+    Spoken(QStringLiteral("細忍の数は何人？")), Spoken(QStringLiteral("黒忍の数は何人？")),
+    Spoken(QStringLiteral("赤忍の数は何人？")), Spoken(QStringLiteral("灰忍の数は何人？"))};
+const QString AnswerPrompt = Spoken(QStringLiteral(" 回答　　　　　　　人"));
+const QString AskForLevel = Spoken(QStringLiteral("レベルを選ぶでござる。"));
 
 QString NumberText(int value) {
     return QStringLiteral(" %1").arg(value);
@@ -286,13 +293,13 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
         << "the balloon's text was not read";
     ASSERT_TRUE(ReadUntil([&] {
         return probe_.Object("focus").value(QStringLiteral("name")).toString() ==
-               QStringLiteral("下");
+               Spoken(QStringLiteral("下"));
     })) << "the panel did not take the focus when the game started";
 
     Keys({"Tab"});
     ASSERT_TRUE(ReadUntil([&] {
         return probe_.Object("focus").value(QStringLiteral("name")).toString() ==
-               QStringLiteral("中");
+               Spoken(QStringLiteral("中"));
     }));
     Keys({"Return"});
 
@@ -332,17 +339,17 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
 
         const QString judgement =
             question == WrongQuestion
-                ? QStringLiteral(" 不正解（") + NumberText(*count) + QStringLiteral("人）")
-                : QStringLiteral("  正解　");
+                ? Spoken(QStringLiteral(" 不正解（") + NumberText(*count) + QStringLiteral("人）"))
+                : Spoken(QStringLiteral("  正解　"));
         QString read;
         ASSERT_TRUE(ReadUntil([&] { return (read = probe_.Text("label")) == judgement; }))
             << "the judgement was not read: " << judgement.toStdString() << "; the label read "
             << read.toStdString() << " (" << answer << " steps down the list)";
     }
-    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == QStringLiteral(" 正解率： 9割"); }))
+    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == Spoken(QStringLiteral(" 正解率： 9割")); }))
         << "the rate was not read";
     ASSERT_TRUE(ReadUntil([&] {
-        return probe_.Text("balloon") == QStringLiteral("惜しいでござる｡");
+        return probe_.Text("balloon") == Spoken(QStringLiteral("惜しいでござる｡"));
     })) << "the verdict was not read";
 
     // Back at the level buttons, Shift+F10 opens the menu; its items and the certificates are
@@ -350,7 +357,7 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
     ASSERT_TRUE(ReadUntil([&] { return probe_.Text("balloon") == AskForLevel; }));
     ASSERT_TRUE(ReadUntil([&] {
         return probe_.Object("focus").value(QStringLiteral("name")).toString() ==
-               QStringLiteral("下");
+               Spoken(QStringLiteral("下"));
     }));
     probe_.Ask("forget");
     const std::size_t shown = GameWindowCount();
@@ -387,14 +394,14 @@ TEST_F(AccessibleGame, KeysPressedDuringTheCountdownsAndJudgementsChangeNothing)
     ASSERT_TRUE(ReadUntil([&] { return probe_.Text("balloon") == AskForLevel; }));
     ASSERT_TRUE(ReadUntil([&] {
         return probe_.Object("focus").value(QStringLiteral("name")).toString() ==
-               QStringLiteral("下");
+               Spoken(QStringLiteral("下"));
     }));
     Keys({"Return"});
     const std::vector<std::string> stray = {"Return", "space", "Down", "Tab"};
     for (int question = 0; question < 10; ++question) {
         SCOPED_TRACE("question " + std::to_string(question + 1));
         const QString number =
-            QStringLiteral(" 第") + NumberText(question + 1) + QStringLiteral(" 問");
+            Spoken(QStringLiteral(" 第") + NumberText(question + 1) + QStringLiteral(" 問"));
         ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == number; }))
             << "the question's number was not shown";
         int kind = -1;
@@ -427,7 +434,7 @@ TEST_F(AccessibleGame, KeysPressedDuringTheCountdownsAndJudgementsChangeNothing)
         std::this_thread::sleep_for(300ms); // the drop-down takes the keyboard after it is mapped
         Keys(std::vector<std::string>(std::size_t(*count), "Down"));
         Keys({"Return"});
-        const QString right = QStringLiteral("  正解　");
+        const QString right = Spoken(QStringLiteral("  正解　"));
         ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == right; }))
             << "the answer was not judged right; the label read "
             << probe_.Text("label").toStdString();
@@ -436,7 +443,7 @@ TEST_F(AccessibleGame, KeysPressedDuringTheCountdownsAndJudgementsChangeNothing)
             ASSERT_FALSE(ListShown()) << "a key opened the list during the judgement";
         }
     }
-    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == QStringLiteral(" 正解率： 10割"); }))
+    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == Spoken(QStringLiteral(" 正解率： 10割")); }))
         << "the rate of ten right answers was not read; the label read "
         << probe_.Text("label").toStdString();
 }
