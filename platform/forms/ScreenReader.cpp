@@ -1,5 +1,6 @@
 #include "platform/forms/ScreenReader.h"
 
+#include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -55,6 +56,19 @@ void askAgain(QObject* owner) {
                      });
 }
 
+// The toolkit tells a screen reader nothing until its bridge has joined the accessibility bus,
+// which it does a moment after the start: what was shown before that is told again then.
+class BridgeWatch final : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override {
+        if (active)
+            QTimer::singleShot(0, [] {
+                if (startAction)
+                    startAction();
+            });
+    }
+};
+
 } // namespace
 
 bool ScreenReaderRunning() {
@@ -71,6 +85,9 @@ void FollowScreenReader() {
     static QTimer* follower = nullptr;
     if (follower != nullptr)
         return;
+    static BridgeWatch bridgeWatch;
+    if (!QAccessible::isActive())
+        QAccessible::installActivationObserver(&bridgeWatch);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;

@@ -10,7 +10,9 @@ namespace forms {
 
 bool ScreenReaderRunning();
 
-// Runs when a screen reader starts while the game runs, once it has had a moment to listen.
+// Runs when a screen reader may have missed what the game shows: the desktop has started one
+// while the game runs (the action runs once it has had a moment to listen), or the toolkit's
+// accessibility bridge has only now come up, after the first windows were shown.
 void WhenScreenReaderStarts(std::function<void()> action);
 
 namespace detail {
