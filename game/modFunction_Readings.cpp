@@ -70,10 +70,10 @@ QString LineUpReading(const std::array<std::int32_t, LineUpLength>& lineUp) {
 }
 
 std::int32_t SpeakingTimeMs(const QString& reading) {
-    // espeak-ng's Japanese voice at 170 words a minute takes 130 to 145 ms a kana, spaces and
-    // pauses included; the role name Orca says first ("notification") takes up to 0.9 s.
+    // espeak-ng's Japanese voice at 170 words a minute takes 130 to 153 ms a kana, spaces and
+    // pauses included; the role name Orca says first (通知, "notification") takes up to 0.9 s.
     constexpr std::int32_t LeadMs = 1000;
-    constexpr std::int32_t PerSoundMs = 150;
+    constexpr std::int32_t PerSoundMs = 160;
     std::int32_t sounds = 0;
     for (const QChar c : reading) {
         const char16_t code = c.unicode();

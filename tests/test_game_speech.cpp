@@ -5,6 +5,7 @@
 
 #include "game/frmCount.h"
 #include "game/frmMain.h"
+#include "game/frmMenu.h"
 #include "game/frmMaki.h"
 #include "game/frmTalk.h"
 #include "game/frm_Version.h"
@@ -18,6 +19,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,35 @@ TEST(ReadAloud, TheFigureIsALoneNinjaAgainAfterAGame) {
     EXPECT_EQ(figureNames.front(), QStringLiteral("にんじゃ"));
     EXPECT_NE(std::find(figureNames.begin(), figureNames.end(), QStringLiteral("にんじゃのれつ")),
               figureNames.end());
+}
+
+// The menu's items are read in their readings, the certificates' too, each under its menu.
+TEST(ReadAloud, TheMenusItemsAreReadInTheirReadings) {
+    GameHarness harness;
+    harness.startUp();
+    auto& menu = forms::Load<game::frmMenu>();
+    const auto names = [](QMenu* shown) {
+        std::vector<QString> read;
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(shown);
+        for (int index = 0; index < list->childCount(); ++index) {
+            QAccessibleInterface* item = list->child(index);
+            EXPECT_EQ(list->indexOfChild(item), index);
+            EXPECT_EQ(item->parent(), list);
+            if (item->role() == QAccessible::MenuItem)
+                read.push_back(item->text(QAccessible::Name));
+        }
+        return read;
+    };
+    EXPECT_EQ(names(menu.mpop), (std::vector<QString>{QStringLiteral("めんきょ"),
+                                                      QStringLiteral("バージョンじょうほう"),
+                                                      QStringLiteral("しゅうりょう")}));
+    EXPECT_EQ(names(menu.mh), (std::vector<QString>{QStringLiteral("げきゅうめんきょみしゅうとく"),
+                                                    QStringLiteral("ちゅうきゅうめんきょみしゅうとく"),
+                                                    QStringLiteral("じょうきゅうめんきょみしゅうとく")}));
+    // The certificates' menu hangs under its item.
+    QAccessibleInterface* opener = QAccessible::queryAccessibleInterface(menu.mpop)->child(0);
+    ASSERT_EQ(opener->childCount(), 1);
+    EXPECT_EQ(opener->child(0), QAccessible::queryAccessibleInterface(menu.mh));
 }
 
 // A screen reader reads a dialog's labels only when they are sentences: the About box's name and

@@ -1,6 +1,7 @@
 #include "platform/forms/Accessibility.h"
 
 #include "platform/forms/Form.h"
+#include "platform/forms/MenuAccessibility.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -171,6 +172,8 @@ public:
 };
 
 QAccessibleInterface* formInterface(const QString&, QObject* object) {
+    if (QAccessibleInterface* menuPart = detail::MenuInterface(object))
+        return menuPart;
     if (auto* form = qobject_cast<Form*>(object))
         return new FormAccessible(form);
     if (auto* line = qobject_cast<QLabel*>(object); line && line->property(NoticeProperty).toBool())

@@ -366,20 +366,20 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
     // Opened by a key, the menu starts on its first item.
     ASSERT_TRUE(ReadUntil([&] {
         const QJsonObject item = probe_.Object("focused");
-        return item.value(QStringLiteral("name")).toString() == QStringLiteral("免許") &&
-               item.value(QStringLiteral("siblings")).toArray().contains(QStringLiteral("終了"));
+        return item.value(QStringLiteral("name")).toString() == Spoken(QStringLiteral("免許")) &&
+               item.value(QStringLiteral("siblings")).toArray().contains(Spoken(QStringLiteral("終了")));
     })) << "the menu was not read";
     Keys({"Right"});
     ASSERT_TRUE(ReadUntil([&] {
         const QJsonObject item = probe_.Object("focused");
         return item.value(QStringLiteral("siblings")).toArray() ==
-               QJsonArray({QStringLiteral("下級免許未修得"), QStringLiteral("中級免許未修得"),
-                           QStringLiteral("上級免許未修得")});
+               QJsonArray({Spoken(QStringLiteral("下級免許未修得")), Spoken(QStringLiteral("中級免許未修得")),
+                           Spoken(QStringLiteral("上級免許未修得"))});
     })) << "the certificates were not read";
     Keys({"Left", "Down", "Down"});
     ASSERT_TRUE(ReadUntil([&] {
         return probe_.Object("focused").value(QStringLiteral("name")).toString() ==
-               QStringLiteral("終了");
+               Spoken(QStringLiteral("終了"));
     }));
     Keys({"Return"});
     const std::optional<int> status = game_.WaitForExit(30s);
