@@ -14,6 +14,7 @@
 #include "platform/forms/Accessibility.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/KeyboardFocus.h"
+#include "platform/forms/Reading.h"
 #include "platform/forms/ScreenReader.h"
 
 #include <QComboBox>

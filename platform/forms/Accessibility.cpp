@@ -2,6 +2,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/MenuAccessibility.h"
+#include "platform/forms/Reading.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -19,8 +20,6 @@ namespace {
 // Marks a text line made a notice, and holds what Tell gave it to say.
 const char* const NoticeProperty = "zivoNotice";
 const char* const ToldProperty = "zivoTold";
-
-QString (*readingRule)(const QString&) = nullptr;
 
 void (*announcementObserver)(QObject&) = nullptr;
 
@@ -237,14 +236,6 @@ void ShowText(QLabel& line, const QString& text) {
 void Tell(QLabel& line, const QString& reading) {
     line.setProperty(ToldProperty, reading);
     Announce(line);
-}
-
-void SetReadingRule(QString (*reading)(const QString&)) {
-    readingRule = reading;
-}
-
-QString SpokenForm(const QString& text) {
-    return readingRule != nullptr ? readingRule(text) : text;
 }
 
 void AnnounceShownNotices() {

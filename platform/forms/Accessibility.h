@@ -21,11 +21,6 @@ void ShowText(QLabel& line, const QString& text);
 // reading stands until ShowText shows a new text.
 void Tell(QLabel& line, const QString& reading);
 
-// How a text is said: every name and description a screen reader is told is given through the
-// rule, which the game sets; without one a text is said as it is written.
-void SetReadingRule(QString (*reading)(const QString& text));
-QString SpokenForm(const QString& text);
-
 // Reads every notice that is shown now out again, windows before the lines in them: what a
 // screen reader started just now has missed.
 void AnnounceShownNotices();

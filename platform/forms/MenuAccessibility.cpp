@@ -1,6 +1,6 @@
 #include "platform/forms/MenuAccessibility.h"
 
-#include "platform/forms/Accessibility.h"
+#include "platform/forms/Reading.h"
 
 #include <QAccessibleWidget>
 #include <QAction>

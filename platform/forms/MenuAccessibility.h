@@ -1,6 +1,6 @@
 #pragma once
 // How a pop-up menu and its items appear to a screen reader: as the toolkit's own menus do, but
-// with each item read through the reading rule (Accessibility.h), so that an item's kanji reach
+// with each item read through the reading rule (Reading.h), so that an item's kanji reach
 // the voice as words.
 
 class QAccessibleInterface;
