@@ -15,6 +15,8 @@ readings the game gives its texts. CASE is one of:
   flat-review             Orca's own keys on the scroll (flat review, where am I) go to Orca,
                           not to the game
   about                   the About box is read with its texts
+  bridge-off              QT_LINUX_ACCESSIBILITY_ALWAYS_ON=0 or empty keeps the game off the
+                          accessibility bus while no screen reader runs; unset, it is on it
 Exits 0 when all holds, 1 with the reasons and the transcript otherwise.
 """
 import os
@@ -147,9 +149,11 @@ class Session:
     def start_orca(self):
         subprocess.run([os.environ["ORCA_START"]], check=True)
 
-    def start_game(self):
+    def start_game(self, always_on=None):
         environment = dict(os.environ, QT_QPA_PLATFORM="xcb")
         environment.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+        if always_on is not None:
+            environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = always_on
         with open(self.log, "w") as log:
             self.game = subprocess.Popen([self.zivo], env=environment, stdout=log, stderr=log)
 
@@ -386,6 +390,27 @@ def about_box(session):
     session.expect(any("Version" in t for t in later), "the About box's version was never read")
 
 
+def on_the_bus():
+    """Whether the game is one of the applications on the accessibility bus."""
+    probe = subprocess.run(
+        ["/usr/bin/python3", "-c",
+         "import pyatspi\n"
+         "print(any(app is not None and app.name == 'ZIVO'\n"
+         "          for app in pyatspi.Registry.getDesktop(0)))"],
+        capture_output=True, text=True, timeout=30)
+    return probe.stdout.strip() == "True"
+
+
+def bridge_off(session):
+    for always_on, expected in [("0", False), ("", False), (None, True)]:
+        session.start_game(always_on)
+        # The bridge joins the bus within a moment of the start when it is on at all.
+        joined = wait_until(on_the_bus, 5) if expected else (time.sleep(5) or on_the_bus())
+        session.expect(joined == expected, "with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=%r the game "
+                       "is %son the accessibility bus" % (always_on, "" if joined else "not "))
+        session.stop_game()
+
+
 def main():
     zivo, case = sys.argv[1], sys.argv[2]
     session = Session(zivo)
@@ -400,6 +425,8 @@ def main():
             flat_review(session)
         elif case == "about":
             about_box(session)
+        elif case == "bridge-off":
+            bridge_off(session)
         else:
             print("unknown case " + case)
             return 2
