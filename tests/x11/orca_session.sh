@@ -29,6 +29,10 @@ if [ $# -lt 2 ]; then
 fi
 dir=$1
 shift
+if [ -z "$dir" ] || [ "$dir" = "/" ]; then
+    echo "$0: the session's folder must be a folder of its own" >&2
+    exit 2
+fi
 
 for program in Xvfb icewm dbus-daemon orca speech-dispatcher xdotool python3 localedef gdbus; do
     if ! command -v "$program" >/dev/null 2>&1; then
@@ -41,6 +45,9 @@ if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
     exit 77
 fi
 
+# Every session starts from an empty home: the desktop's settings of an earlier one (the
+# accessibility bus keeps "a screen reader runs" in the home's dconf database) would be this one's.
+rm -rf "$dir/home" "$dir/runtime" "$dir/orca-prefs"
 mkdir -p "$dir/home" "$dir/runtime" "$dir/orca-prefs" "$dir/locale"
 rm -f "$dir/orca.log" "$dir/orca.pid"
 chmod 700 "$dir/runtime"
