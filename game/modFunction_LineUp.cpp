@@ -30,11 +30,11 @@ int colour(int kind) {
 std::vector<forms::AccessiblePart> figuresStanding(int standing) {
     std::vector<forms::AccessiblePart> parts;
     for (int slot = 0; slot < standing; ++slot)
-        parts.push_back({FigureText(LineUp[slot]),
-                         QRect(rgn::TwipsToPixelsX(float(LineUpX + slot * SlotWidth)),
-                               rgn::TwipsToPixelsY(float(LineUpY)),
-                               rgn::TwipsToPixelsX(float(SlotWidth)),
-                               rgn::TwipsToPixelsY(float(FigureHeight)))});
+        parts.push_back(
+            {FigureText(LineUp[slot]),
+             QRect(rgn::TwipsToPixelsX(float(LineUpX + slot * SlotWidth)),
+                   rgn::TwipsToPixelsY(float(LineUpY)), rgn::TwipsToPixelsX(float(SlotWidth)),
+                   rgn::TwipsToPixelsY(float(FigureHeight)))});
     return parts;
 }
 

@@ -238,9 +238,12 @@ TEST(ScreenReader, EveryQuestionJudgementRateAndVerdictCanBeReadWhileShown) {
     EXPECT_TRUE(read.count({"balloon", game::ReadingOf(QStringLiteral("レベルを選ぶでござる。"))}));
     EXPECT_TRUE(read.count({"balloon", game::ReadingOf(game::VerdictText(9))}));
     for (int digit = 1; digit <= 5; ++digit)
-        EXPECT_TRUE(read.count({"countdown", game::ReadingOf(QStringLiteral("残り%1秒").arg(digit))})) << digit;
+        EXPECT_TRUE(
+            read.count({"countdown", game::ReadingOf(QStringLiteral("残り%1秒").arg(digit))}))
+            << digit;
     const bool wrongRead = std::any_of(read.begin(), read.end(), [](const auto& entry) {
-        return entry.first == "text line" && entry.second.startsWith(game::ReadingOf(QStringLiteral(" 不正解（")));
+        return entry.first == "text line" &&
+               entry.second.startsWith(game::ReadingOf(QStringLiteral(" 不正解（")));
     });
     EXPECT_TRUE(wrongRead);
     for (const auto& [what, name] : read)

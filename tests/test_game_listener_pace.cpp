@@ -69,11 +69,8 @@ TEST_P(ListenerPace, WaitsUntilTheLineUpAndTheQuestionHaveBeenSaid) {
               std::max<std::int64_t>(1000, spoken - (digitAt[1] - *askedAt)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ListenerPace, testing::Values(0, 1, 2),
-                         [](const auto& info) {
-                             return std::string(info.param == 0   ? "Low"
-                                                : info.param == 1 ? "Middle"
-                                                                  : "High");
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, ListenerPace, testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(info.param == 0 ? "Low" : info.param == 1 ? "Middle" : "High");
+});
 
 } // namespace

@@ -34,9 +34,9 @@ std::vector<QString> spokenTexts() {
           Text::ExitMenuItem, Text::AboutBoxCaption, Text::IconName, Text::MakerName})
         texts.push_back(game::TextOf(text));
     for (int level = 0; level < game::Levels; ++level)
-        texts.insert(texts.end(),
-                     {game::LevelButtonCaption(level), game::LevelDescription(level),
-                      game::CertificateCaption(level, false), game::CertificateCaption(level, true)});
+        texts.insert(texts.end(), {game::LevelButtonCaption(level), game::LevelDescription(level),
+                                   game::CertificateCaption(level, false),
+                                   game::CertificateCaption(level, true)});
     for (int seconds = 0; seconds <= game::CountdownStart; ++seconds)
         texts.push_back(game::CountdownReading(seconds));
     for (int number = 1; number <= game::QuestionsPerGame; ++number)
@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"Easy", game::LevelButtonCaption(0), "げ"},
         ReadingRow{"Medium", game::LevelButtonCaption(1), "ちゅう"},
         ReadingRow{"Hard", game::LevelButtonCaption(2), "じょう"},
-        ReadingRow{"NotEarned", game::CertificateCaption(2, false), "じょうきゅうめんきょみしゅうとく"},
+        ReadingRow{"NotEarned", game::CertificateCaption(2, false),
+                   "じょうきゅうめんきょみしゅうとく"},
         ReadingRow{"Earned", game::CertificateCaption(2, true), "じょうきゅうめんきょかいでん"},
         ReadingRow{"Countdown", game::CountdownReading(5), "のこり5びょう"},
         ReadingRow{"LineUpName", game::TextOf(game::Text::LineUpName), "にんじゃのれつ"},
@@ -139,7 +140,8 @@ protected:
 // What the voice says of a sign it has no Japanese word for: a kanji is "Chinese letter", an
 // unknown sign "Japanese letter", both said in English.
 bool spellsASign(const QString& sound) {
-    return sound.contains(QStringLiteral("tS'aIni:z")) || sound.contains(QStringLiteral("dZ'ap@ni:z"));
+    return sound.contains(QStringLiteral("tS'aIni:z")) ||
+           sound.contains(QStringLiteral("dZ'ap@ni:z"));
 }
 
 // Texts that mean different things sound different, and no text is said as the names of its
@@ -149,8 +151,11 @@ TEST_F(Voice, TextsThatMeanDifferentThingsSoundDifferent) {
         const char* name;
         std::vector<QString> texts;
     };
-    std::vector<Group> groups = {{"questions", {}}, {"levels", {}}, {"certificates", {}},
-                                 {"figures", {}}, {"judgements", {}}};
+    std::vector<Group> groups = {{"questions", {}},
+                                 {"levels", {}},
+                                 {"certificates", {}},
+                                 {"figures", {}},
+                                 {"judgements", {}}};
     for (int kind = 0; kind < game::QuestionKinds; ++kind)
         groups[0].texts.push_back(game::QuestionText(kind));
     for (int level = 0; level < game::Levels; ++level) {

@@ -5,8 +5,8 @@
 
 #include "game/frmCount.h"
 #include "game/frmMain.h"
-#include "game/frmMenu.h"
 #include "game/frmMaki.h"
+#include "game/frmMenu.h"
 #include "game/frmTalk.h"
 #include "game/frm_Version.h"
 #include "game/modFunction.h"
@@ -270,9 +270,10 @@ TEST(ReadAloud, TheMenusItemsAreReadInTheirReadings) {
     EXPECT_EQ(names(menu.mpop), (std::vector<QString>{QStringLiteral("めんきょ"),
                                                       QStringLiteral("バージョンじょうほう"),
                                                       QStringLiteral("しゅうりょう")}));
-    EXPECT_EQ(names(menu.mh), (std::vector<QString>{QStringLiteral("げきゅうめんきょみしゅうとく"),
-                                                    QStringLiteral("ちゅうきゅうめんきょみしゅうとく"),
-                                                    QStringLiteral("じょうきゅうめんきょみしゅうとく")}));
+    EXPECT_EQ(names(menu.mh),
+              (std::vector<QString>{QStringLiteral("げきゅうめんきょみしゅうとく"),
+                                    QStringLiteral("ちゅうきゅうめんきょみしゅうとく"),
+                                    QStringLiteral("じょうきゅうめんきょみしゅうとく")}));
     // The certificates' menu hangs under its item.
     QAccessibleInterface* opener = QAccessible::queryAccessibleInterface(menu.mpop)->child(0);
     ASSERT_EQ(opener->childCount(), 1);

@@ -52,7 +52,9 @@ public:
     void SetAccessibleText(const QString& text);
     // The parts a picture shows, in order, for a screen reader's review; none by default.
     const std::vector<AccessiblePart>& AccessibleParts() const { return accessibleParts_; }
-    void SetAccessibleParts(std::vector<AccessiblePart> parts) { accessibleParts_ = std::move(parts); }
+    void SetAccessibleParts(std::vector<AccessiblePart> parts) {
+        accessibleParts_ = std::move(parts);
+    }
 
     // Visible as the game last set it. The window itself follows at the next processing of
     // events (see WindowStep.h): isVisible() says whether it is mapped now.

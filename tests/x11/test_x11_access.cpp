@@ -346,8 +346,9 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
             << "the judgement was not read: " << judgement.toStdString() << "; the label read "
             << read.toStdString() << " (" << answer << " steps down the list)";
     }
-    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == Spoken(QStringLiteral(" 正解率： 9割")); }))
-        << "the rate was not read";
+    ASSERT_TRUE(ReadUntil([&] {
+        return probe_.Text("label") == Spoken(QStringLiteral(" 正解率： 9割"));
+    })) << "the rate was not read";
     ASSERT_TRUE(ReadUntil([&] {
         return probe_.Text("balloon") == Spoken(QStringLiteral("惜しいでござる｡"));
     })) << "the verdict was not read";
@@ -367,13 +368,16 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
     ASSERT_TRUE(ReadUntil([&] {
         const QJsonObject item = probe_.Object("focused");
         return item.value(QStringLiteral("name")).toString() == Spoken(QStringLiteral("免許")) &&
-               item.value(QStringLiteral("siblings")).toArray().contains(Spoken(QStringLiteral("終了")));
+               item.value(QStringLiteral("siblings"))
+                   .toArray()
+                   .contains(Spoken(QStringLiteral("終了")));
     })) << "the menu was not read";
     Keys({"Right"});
     ASSERT_TRUE(ReadUntil([&] {
         const QJsonObject item = probe_.Object("focused");
         return item.value(QStringLiteral("siblings")).toArray() ==
-               QJsonArray({Spoken(QStringLiteral("下級免許未修得")), Spoken(QStringLiteral("中級免許未修得")),
+               QJsonArray({Spoken(QStringLiteral("下級免許未修得")),
+                           Spoken(QStringLiteral("中級免許未修得")),
                            Spoken(QStringLiteral("上級免許未修得"))});
     })) << "the certificates were not read";
     Keys({"Left", "Down", "Down"});
@@ -443,8 +447,9 @@ TEST_F(AccessibleGame, KeysPressedDuringTheCountdownsAndJudgementsChangeNothing)
             ASSERT_FALSE(ListShown()) << "a key opened the list during the judgement";
         }
     }
-    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == Spoken(QStringLiteral(" 正解率： 10割")); }))
-        << "the rate of ten right answers was not read; the label read "
+    ASSERT_TRUE(ReadUntil([&] {
+        return probe_.Text("label") == Spoken(QStringLiteral(" 正解率： 10割"));
+    })) << "the rate of ten right answers was not read; the label read "
         << probe_.Text("label").toStdString();
 }
 
