@@ -2,6 +2,7 @@
 
 #include "game/frmMenu.h"
 #include "game/modFunction.h"
+#include "game/modFunction_Readings.h"
 
 #include "platform/forms/Accessibility.h"
 #include "platform/forms/Controls.h"
@@ -91,11 +92,13 @@ frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
     for (int level = 0; level < Levels; ++level) {
         buttons[level]->setPalette(focusMark);
         buttons[level]->setFocusPolicy(Qt::StrongFocus);
+        // The caption is a kanji a voice cannot say; the button is read by its reading.
+        buttons[level]->setAccessibleName(ReadingOf(LevelButtonCaption(level)));
         buttons[level]->setAccessibleDescription(LevelDescription(level));
         buttons[level]->installEventFilter(this);
     }
     Combo1->setFocusPolicy(Qt::StrongFocus);
-    Combo1->setAccessibleName(TextOf(Text::AnswerListName));
+    Combo1->setAccessibleName(ReadingOf(TextOf(Text::AnswerListName)));
     Combo1->installEventFilter(this);
     forms::ReadEntryWhenOpened(*Combo1);
     // The list is not labelled by the text line: the line reads its prompt itself when it shows

@@ -1,5 +1,6 @@
 #include "game/frm_Version.h"
 
+#include "game/modFunction_Readings.h"
 #include "game/modFunction_Texts.h"
 
 #include "rgn/mod_RGN_UserFunction.h"
@@ -36,6 +37,7 @@ frm_Version::frm_Version() : Form(QStringLiteral("frm_Version"), forms::FormStyl
 
     Label3 = new QLabel(TextOf(Text::MakerName), this);
     Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setAccessibleName(ReadingOf(TextOf(Text::MakerName)));
     Label3->setFont(forms::MakeFont(QStringLiteral("ＭＳ Ｐ明朝"), 9.0, true));
     forms::PlaceControl(Label3, 915, 150, 2535, 285);
 

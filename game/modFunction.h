@@ -61,6 +61,9 @@ void RunOnePass();
 void BuildLineUp();
 // The whole line-up of this question again, on its places now, on a fresh stage.
 void PlaceLineUpAgain();
+// Tells the line-up, as one text, to a screen reader's user; while a screen reader runs, the
+// countdown waits until it has been said.
+void TellLineUp();
 void PickQuestion();
 void ShowQuestion();
 void CheckAnswer();

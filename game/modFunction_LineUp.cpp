@@ -3,15 +3,18 @@
 #include "game/frmMain.h"
 #include "game/frmMaki.h"
 #include "game/modFunction.h"
+#include "game/modFunction_Readings.h"
 
 #include "rgn/mod_RGN_UserFunction.h"
 
 #include "platform/forms/Accessibility.h"
+#include "platform/forms/ScreenReader.h"
 
 #include <QComboBox>
 #include <QLabel>
 
 #include <cmath>
+#include <vector>
 
 namespace game {
 namespace {
@@ -21,6 +24,18 @@ int bodyShape(int kind) {
 }
 int colour(int kind) {
     return rgn::pictures::FigureColour(kind);
+}
+
+// The figures standing so far, by name and place, for a screen reader's review.
+std::vector<forms::AccessiblePart> figuresStanding(int standing) {
+    std::vector<forms::AccessiblePart> parts;
+    for (int slot = 0; slot < standing; ++slot)
+        parts.push_back(
+            {FigureText(LineUp[slot]),
+             QRect(rgn::TwipsToPixelsX(float(LineUpX + slot * SlotWidth)),
+                   rgn::TwipsToPixelsY(float(LineUpY)), rgn::TwipsToPixelsX(float(SlotWidth)),
+                   rgn::TwipsToPixelsY(float(FigureHeight)))});
+    return parts;
 }
 
 int countMatching(int questionKind) {
@@ -49,6 +64,7 @@ void BuildLineUp() {
         if (MoveLineUpPlacesIfItsScreenWent())
             rgn::MakeRGNStage(stage, 1);
         addSlots(stage, slot + 1);
+        stage.SetAccessibleParts(figuresStanding(slot + 1));
         rgn::ShowRGNStage(stage);
         rgn::WaitMs(200);
     }
@@ -58,7 +74,16 @@ void PlaceLineUpAgain() {
     frmMain& stage = forms::Load<frmMain>();
     rgn::MakeRGNStage(stage, 1);
     addSlots(stage, LineUpLength);
+    stage.SetAccessibleParts(figuresStanding(LineUpLength));
     rgn::ShowRGNStage(stage);
+}
+
+void TellLineUp() {
+    const QString reading = LineUpReading(LineUp);
+    forms::Tell(*forms::Load<frmMaki>().Label1, reading);
+    // A listener hears the line-up before the countdown begins; the eye needs no such wait.
+    if (forms::ScreenReaderRunning())
+        rgn::WaitMs(SpeakingTimeMs(reading));
 }
 
 void PickQuestion() {

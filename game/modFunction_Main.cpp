@@ -7,16 +7,21 @@
 #include "game/frmMenu.h"
 #include "game/frmTalk.h"
 #include "game/modFunction.h"
+#include "game/modFunction_Readings.h"
 
 #include "rgn/mod_RGN_UserFunction.h"
 
 #include "platform/forms/Accessibility.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/KeyboardFocus.h"
+#include "platform/forms/Reading.h"
+#include "platform/forms/ScreenReader.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace game {
 
@@ -51,14 +56,19 @@ void speak(const QString& text) {
     MakeRGNTalkWindow(window<frmTalk>(), text, figure.Left() + figure.Width(), figure.Top(), 0);
 }
 
+// What of the question is still being said when the countdown goes on: a listener must have
+// heard it before the answer is asked for.
+std::int32_t questionStillSpokenMs = 0;
+
 // The countdown digit shows the value. A screen reader reads the first value when the digit
-// appears and the last second again: every value would cut the question short, since each new
-// text interrupts the one being read.
+// appears and the last second again: every value would hold the question up, since each new
+// text is said after the ones before it. While a screen reader runs the digit is not read at
+// all: the waits are stretched for the question instead.
 void showDigit(std::int32_t value) {
     frmCount& digit = window<frmCount>();
     MakeRGNWindow(pictures::CountdownDigit(value), digit, true);
     digit.SetAccessibleText(CountdownReading(value));
-    if (value == 1)
+    if (value == 1 && !forms::ScreenReaderRunning())
         forms::Announce(digit);
 }
 
@@ -78,6 +88,7 @@ void StateMinit() {
     panel.Label1->setText(TextOf(Text::WaitingLine));
 
     figure.SetAccessibleText(TextOf(Text::FigureName));
+    figure.SetAccessibleParts({});
     figure.Show();
     panel.Show();
     panel.Command1->setFocus(Qt::OtherFocusReason);
@@ -124,8 +135,11 @@ void StateInit() {
     // The digit comes where the line-up stands, also when its screen went during the last step.
     if (MoveLineUpPlacesIfItsScreenWent())
         PlaceLineUpAgain();
+    TellLineUp();
 
     frmCount& digit = window<frmCount>();
+    digit.SetAccessibleRole(forms::ScreenReaderRunning() ? forms::AccessibleRole::Picture
+                                                         : forms::AccessibleRole::Text);
     showDigit(CountdownStart);
     PlaceDigit();
     digit.Show();
@@ -155,9 +169,15 @@ void StateGame() {
         GameState = states::Kaitou;
         return;
     }
-    if (questionDue())
+    if (questionDue()) {
         ShowQuestion();
-    WaitMs(1000);
+        questionStillSpokenMs =
+            forms::ScreenReaderRunning() ? SpeakingTimeMs(ReadingOf(MessageText)) : 0;
+    }
+    // The last second lasts until the question has been said.
+    const std::int32_t wait = Countdown == 1 ? std::max(1000, questionStillSpokenMs) : 1000;
+    WaitMs(wait);
+    questionStillSpokenMs -= wait;
     forms::DoEvents();
     Countdown = Countdown - 1;
     showDigit(Countdown);
@@ -185,6 +205,7 @@ void StateOver() {
     WaitMs(1000);
     MakeRGNWindow(pictures::StandingFigure, window<frmMain>(), true);
     window<frmMain>().SetAccessibleText(TextOf(Text::FigureName));
+    window<frmMain>().SetAccessibleParts({});
     PlaceFigure();
     window<frmMain>().SetVisible(true);
     GiveVerdict();
@@ -198,6 +219,9 @@ void StateOver() {
 } // namespace
 
 void StartUp() {
+    forms::SetReadingRule(&ReadingOf);
+    // A screen reader started now has missed what the game shows: the balloon's request, say.
+    forms::WhenScreenReaderStarts(&forms::AnnounceShownNotices);
     ReadCertificates();
     GameState = states::Minit;
     QComboBox* answers = window<frmMaki>().Combo1;

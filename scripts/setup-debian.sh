@@ -37,8 +37,10 @@ packages=(
     x11-xserver-utils
     # The accessibility bus and a screen reader's view of the game over it
     dbus dbus-x11 at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi
-    # A real screen reader and its speech, on a null sound device
-    orca speech-dispatcher speech-dispatcher-espeak-ng
+    # A real screen reader and its speech, on a null sound device; the Japanese locale's source,
+    # which its tests make for themselves; the voice's own program, which says what it makes of
+    # the game's readings
+    orca speech-dispatcher speech-dispatcher-espeak-ng locales libglib2.0-bin espeak-ng
 )
 
 if [[ "${1:-}" == "--build" ]]; then

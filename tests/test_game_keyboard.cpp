@@ -10,6 +10,7 @@
 #include "game/frmMenu.h"
 #include "game/frmTalk.h"
 #include "game/modFunction.h"
+#include "game/modFunction_Readings.h"
 
 #include "platform/forms/Form.h"
 
@@ -221,7 +222,7 @@ TEST(ScreenReader, EveryQuestionJudgementRateAndVerdictCanBeReadWhileShown) {
         readName("text line", panel().Label1);
         const QString line =
             QAccessible::queryAccessibleInterface(panel().Label1)->text(QAccessible::Name);
-        if (line == game::QuestionText(game::QuestionKind))
+        if (line == game::ReadingOf(game::QuestionText(game::QuestionKind)))
             questionsRead.insert(game::QuestionNo);
         if (forms::IsLoaded<game::frmTalk>())
             readName("balloon", &forms::Load<game::frmTalk>());
@@ -232,14 +233,17 @@ TEST(ScreenReader, EveryQuestionJudgementRateAndVerdictCanBeReadWhileShown) {
     harness.playGames();
 
     EXPECT_EQ(questionsRead, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_TRUE(read.count({"text line", QStringLiteral("  正解　")}));
-    EXPECT_TRUE(read.count({"text line", QStringLiteral(" 正解率： 9割")}));
-    EXPECT_TRUE(read.count({"balloon", QStringLiteral("レベルを選ぶでござる。")}));
-    EXPECT_TRUE(read.count({"balloon", game::VerdictText(9)}));
+    EXPECT_TRUE(read.count({"text line", game::ReadingOf(QStringLiteral("  正解　"))}));
+    EXPECT_TRUE(read.count({"text line", game::ReadingOf(QStringLiteral(" 正解率： 9割"))}));
+    EXPECT_TRUE(read.count({"balloon", game::ReadingOf(QStringLiteral("レベルを選ぶでござる。"))}));
+    EXPECT_TRUE(read.count({"balloon", game::ReadingOf(game::VerdictText(9))}));
     for (int digit = 1; digit <= 5; ++digit)
-        EXPECT_TRUE(read.count({"countdown", QStringLiteral("残り%1秒").arg(digit)})) << digit;
+        EXPECT_TRUE(
+            read.count({"countdown", game::ReadingOf(QStringLiteral("残り%1秒").arg(digit))}))
+            << digit;
     const bool wrongRead = std::any_of(read.begin(), read.end(), [](const auto& entry) {
-        return entry.first == "text line" && entry.second.startsWith(QStringLiteral(" 不正解（"));
+        return entry.first == "text line" &&
+               entry.second.startsWith(game::ReadingOf(QStringLiteral(" 不正解（")));
     });
     EXPECT_TRUE(wrongRead);
     for (const auto& [what, name] : read)
@@ -258,15 +262,16 @@ TEST(ScreenReader, WindowsHaveRolesAndNamesThatSayWhatTheyAre) {
                    : std::make_pair(QAccessible::NoRole, QString());
     };
     using Reading = std::pair<QAccessible::Role, QString>;
-    EXPECT_EQ(read(&forms::Load<game::frmMain>()), Reading(QAccessible::Graphic, "忍者"));
-    EXPECT_EQ(read(&panel()), Reading(QAccessible::Window, "巻物"));
+    EXPECT_EQ(read(&forms::Load<game::frmMain>()), Reading(QAccessible::Graphic, "にんじゃ"));
+    EXPECT_EQ(read(&panel()), Reading(QAccessible::Window, "まきもの"));
     EXPECT_EQ(read(&forms::Load<game::frmTalk>()),
-              Reading(QAccessible::Notification, "レベルを選ぶでござる。"));
+              Reading(QAccessible::Notification, "レベルをえらぶでござる。"));
     EXPECT_EQ(read(&forms::Load<game::frmCount>()).first, QAccessible::Notification);
     EXPECT_EQ(read(panel().Label1).first, QAccessible::Notification);
     const std::array<QPushButton*, 3> buttons = {panel().Command1, panel().Command2,
                                                  panel().Command3};
-    const std::array<const char*, 3> names = {"下", "中", "上"};
+    // Read by their readings: the voice says a kanji as "Chinese letter".
+    const std::array<const char*, 3> names = {"げ", "ちゅう", "じょう"};
     const std::array<const char*, 3> descriptions = {"やさしい", "ふつう", "むずかしい"};
     for (int level = 0; level < 3; ++level) {
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(buttons[level]);
@@ -279,7 +284,7 @@ TEST(ScreenReader, WindowsHaveRolesAndNamesThatSayWhatTheyAre) {
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(panel().Combo1);
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->relations(QAccessible::Label).empty());
-    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("回答（人数）"));
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("かいとう（にんずう）"));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/frmTalk.h"
 #include "game/frm_Version.h"
 #include "game/modFunction.h"
+#include "game/modFunction_Readings.h"
 
 #include "rgn/mod_RGN_UserFunction.h"
 
@@ -371,7 +372,7 @@ TEST_P(Balloon, PrintsTheRequestInSelectAndTheVerdictInOver) {
                         ASSERT_EQ(pixel, 0xFFFFFFu) << "at " << x << ", " << y;
                 }
         EXPECT_GT(textPixels, 20) << s.state.toStdString();
-        EXPECT_EQ(s.readText, inOver ? verdict : request);
+        EXPECT_EQ(s.readText, game::ReadingOf(inOver ? verdict : request));
     }
     EXPECT_GE(count[states::Select], 2) << "before and after the game";
     EXPECT_GE(count[states::Over], 1);

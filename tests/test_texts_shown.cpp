@@ -9,6 +9,7 @@
 #include "game/frmMenu.h"
 #include "game/frm_Version.h"
 #include "game/modFunction.h"
+#include "game/modFunction_Readings.h"
 
 #include "platform/forms/Form.h"
 
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using region_testing::MessageBoxRecorder;
@@ -60,10 +62,26 @@ void noteMenuTexts(const QMenu& menu, std::set<QString>& texts) {
     }
 }
 
+// A screen reader is told the readings of the texts, which are spoken, not drawn; and the
+// line-up is told as its figures' readings.
+bool isSpokenOnly(const QString& text, const QString& checked) {
+    if (game::ReadingOf(checked).contains(text))
+        return true;
+    const QStringList figures = text.split(QLatin1Char(' '));
+    return figures.size() == game::LineUpLength &&
+           std::all_of(figures.begin(), figures.end(), [](const QString& figure) {
+               for (int kind = 0; kind < 9; ++kind)
+                   if (figure == game::ReadingOf(game::FigureText(kind)))
+                       return true;
+               return false;
+           });
+}
+
 void expectAllGivenToTheFontCheck(const std::set<QString>& texts) {
     const QString checked = game::TextsShown();
     for (const QString& text : texts)
-        EXPECT_TRUE(checked.contains(text)) << '"' << text.toStdString() << '"';
+        EXPECT_TRUE(checked.contains(text) || isSpokenOnly(text, checked))
+            << '"' << text.toStdString() << '"';
 }
 
 // A game with one wrong answer, so that its judgement and a verdict short of perfect are shown.
@@ -81,7 +99,7 @@ TEST(TextsShown, HoldEveryTextOfAWholeGame) {
     for (const QString& shown :
          {game::TextOf(game::Text::LevelRequest), game::VerdictText(9), game::RateLine(9),
           game::CountdownReading(5), game::TextOf(game::Text::AnswerListName)})
-        EXPECT_TRUE(texts.count(shown)) << "not seen: " << shown.toStdString();
+        EXPECT_TRUE(texts.count(game::ReadingOf(shown))) << "not read: " << shown.toStdString();
     expectAllGivenToTheFontCheck(texts);
 }
 

@@ -17,6 +17,14 @@ void MakeNotice(QLabel& line);
 // Shows the text on the line; a notice that is shown reads it out when it is a new one.
 void ShowText(QLabel& line, const QString& text);
 
+// Reads the shown notice out with this reading, while the line goes on showing its text; the
+// reading stands until ShowText shows a new text.
+void Tell(QLabel& line, const QString& reading);
+
+// Reads every notice that is shown now out again, windows before the lines in them: what a
+// screen reader started just now has missed.
+void AnnounceShownNotices();
+
 // Makes the list read the entry it opens on: screen readers read an entry when the player moves
 // to it, and the one the list opens on had been reached before the list was open.
 void ReadEntryWhenOpened(QComboBox& list);

@@ -6,6 +6,7 @@
 #include "platform/forms/Fonts.h"
 #include "platform/forms/Product.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/ScreenReader.h"
 #include "platform/forms/TerminationRequests.h"
 #include "platform/forms/WindowSystemChoice.h"
 #include "platform/win32/WindowSystem.h"
@@ -70,6 +71,7 @@ Application::Application(int& argc, char** argv) {
     // text measured waits for it.
     fontDatabaseReader_ = std::thread([] { QFontDatabase::families(); });
     ConfigureApplication(*application_);
+    detail::FollowScreenReader();
     EndOnTerminationRequests();
 }
 

@@ -3,6 +3,7 @@
 // exception) a framed dialog. Forms are loaded at first use, kept in the collection of loaded
 // forms, and unloaded by the game.
 
+#include "platform/forms/AccessiblePart.h"
 #include "platform/forms/AccessibleRole.h"
 #include "platform/forms/Canvas.h"
 #include "platform/forms/PaintWait.h"
@@ -14,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QEventLoop;
@@ -48,6 +50,11 @@ public:
     AccessibleRole GetAccessibleRole() const { return accessibleRole_; }
     void SetAccessibleRole(AccessibleRole role) { accessibleRole_ = role; }
     void SetAccessibleText(const QString& text);
+    // The parts a picture shows, in order, for a screen reader's review; none by default.
+    const std::vector<AccessiblePart>& AccessibleParts() const { return accessibleParts_; }
+    void SetAccessibleParts(std::vector<AccessiblePart> parts) {
+        accessibleParts_ = std::move(parts);
+    }
 
     // Visible as the game last set it. The window itself follows at the next processing of
     // events (see WindowStep.h): isVisible() says whether it is mapped now.
@@ -119,6 +126,7 @@ private:
     QString tag_;
     FormStyle style_;
     AccessibleRole accessibleRole_;
+    std::vector<AccessiblePart> accessibleParts_;
     bool nativePrepared_ = false;
     bool unloaded_ = false;
     WindowStep step_{*this};

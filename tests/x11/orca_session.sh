@@ -1,7 +1,13 @@
 #!/bin/sh
-# Runs a command in a private desktop with a screen reader, as a blind player has it: Xvfb, IceWM,
-# a session bus with the accessibility bus on it, speech-dispatcher on a null sound device, and
-# Orca with its default settings writing what it says to a debug file.
+# Runs a command in a private desktop with a screen reader, as a blind player in Japan has it:
+# Xvfb, IceWM, a session bus with the accessibility bus on it, the ja_JP.UTF-8 locale,
+# speech-dispatcher on a null sound device, and Orca with its default settings writing what it
+# says to a debug file.
+#
+# The session keeps to itself: it never ends, replaces or waits for a program it did not start.
+# Orca allows one of itself per user (it looks for others with "pgrep -u UID -x orca"): the
+# session's Orca looks through a pgrep of the session's own, which finds no other, and renames
+# itself, so that no other Orca, the user's own or another session's, finds it.
 #
 #   orca_session.sh [--orca-later] DIR COMMAND [ARGUMENT...]
 #
@@ -23,8 +29,12 @@ if [ $# -lt 2 ]; then
 fi
 dir=$1
 shift
+if [ -z "$dir" ] || [ "$dir" = "/" ]; then
+    echo "$0: the session's folder must be a folder of its own" >&2
+    exit 2
+fi
 
-for program in Xvfb icewm dbus-daemon orca speech-dispatcher xdotool python3; do
+for program in Xvfb icewm dbus-daemon orca speech-dispatcher xdotool python3 localedef gdbus; do
     if ! command -v "$program" >/dev/null 2>&1; then
         echo "SKIP: $program is not installed" >&2
         exit 77
@@ -35,7 +45,10 @@ if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
     exit 77
 fi
 
-mkdir -p "$dir/home" "$dir/runtime" "$dir/orca-prefs"
+# Every session starts from an empty home: the desktop's settings of an earlier one (the
+# accessibility bus keeps "a screen reader runs" in the home's dconf database) would be this one's.
+rm -rf "$dir/home" "$dir/runtime" "$dir/orca-prefs"
+mkdir -p "$dir/home" "$dir/runtime" "$dir/orca-prefs" "$dir/locale"
 rm -f "$dir/orca.log" "$dir/orca.pid"
 chmod 700 "$dir/runtime"
 dir=$(cd "$dir" && pwd)
@@ -44,8 +57,29 @@ export XDG_RUNTIME_DIR="$dir/runtime"
 export XDG_CONFIG_HOME="$dir/home/.config"
 export XDG_DATA_HOME="$dir/home/.local/share"
 export XDG_CACHE_HOME="$dir/home/.cache"
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS LC_ALL LANGUAGE
+
+# A Japanese desktop, from a locale made for the session alone: nothing of the system's changes.
+if ! localedef -i ja_JP -f UTF-8 "$dir/locale/ja_JP.UTF-8" >"$dir/localedef.log" 2>&1 &&
+    [ ! -f "$dir/locale/ja_JP.UTF-8/LC_CTYPE" ]; then
+    echo "SKIP: the ja_JP.UTF-8 locale cannot be made (is the locales package installed?)" >&2
+    exit 77
+fi
+export LOCPATH="$dir/locale" LANG=ja_JP.UTF-8
+
+# The session's own programs come first: a pgrep that finds no other Orca.
+mkdir -p "$dir/bin"
+cat >"$dir/bin/pgrep" <<'PGREP'
+#!/bin/sh
+# Orca asks "pgrep -u UID -x orca" for other Orcas of the user, to refuse to start beside them;
+# in this session there is only the session's own.
+if [ $# -eq 4 ] && [ "$1" = "-u" ] && [ "$3" = "-x" ] && [ "$4" = "orca" ]; then
+    exit 1
+fi
+exec /usr/bin/pgrep "$@"
+PGREP
+chmod +x "$dir/bin/pgrep"
+export PATH="$dir/bin:$PATH"
 
 # Sound goes nowhere: ALSA's default device is the null device.
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
@@ -105,7 +139,7 @@ pids="$pids $!"
 export ORCA_DEBUG_FILE="$dir/orca.log"
 # Orca writes its debug file through a block buffer; what it says must be readable as it says it,
 # so the private home's Python opens that one file line-buffered.
-site=$(python3 -c 'import site; print(site.getusersitepackages())')
+site=$(/usr/bin/python3 -c 'import site; print(site.getusersitepackages())')
 mkdir -p "$site"
 cat >"$site/usercustomize.py" <<'PYTHON'
 import builtins
@@ -122,10 +156,22 @@ def _line_buffered_debug_file(file, mode="r", *arguments, **options):
 
 builtins.open = _line_buffered_debug_file
 PYTHON
-# Starts Orca and returns once it has started listening: its debug file says so.
+# Orca names its process "orca" through setproctitle when it finds it; the session's Orca finds
+# this one, which gives it a name no Orca looks for.
+cat >"$site/setproctitle.py" <<'PYTHON'
+import ctypes
+
+
+def setproctitle(title):
+    name = ctypes.create_string_buffer(b"zivo-test-orca")
+    ctypes.cdll.LoadLibrary("libc.so.6").prctl(15, ctypes.byref(name), 0, 0, 0)
+PYTHON
+# Starts Orca and returns once it has started listening: its debug file says so. Then the desktop
+# says that a screen reader runs, as a desktop that starts one does. Orca is started through
+# Python, so that its process is never named "orca", not even for a moment.
 cat >"$dir/start-orca" <<EOF
 #!/bin/sh
-orca --replace --user-prefs "$dir/orca-prefs" --debug-file "$dir/orca.log" \
+/usr/bin/python3 /usr/bin/orca --user-prefs "$dir/orca-prefs" --debug-file "$dir/orca.log" \
     >"$dir/orca.out" 2>&1 &
 echo \$! >"$dir/orca.pid"
 tries=0
@@ -137,6 +183,9 @@ while ! grep -q "ORCA: Starting registry" "$dir/orca.log" 2>/dev/null; do
     fi
     sleep 0.1
 done
+gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.freedesktop.DBus.Properties.Set org.a11y.Status ScreenReaderEnabled "<true>" \
+    >/dev/null
 EOF
 chmod +x "$dir/start-orca"
 export ORCA_START="$dir/start-orca"

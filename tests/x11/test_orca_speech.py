@@ -3,16 +3,20 @@
 
     test_orca_speech.py ZIVO CASE
 
-Runs inside orca_session.sh --orca-later, which gives the display, the buses and $ORCA_START.
-What Orca says is read from its debug file's "SPEECH OUTPUT" lines. CASE is one of:
-  game-0, game-1, game-2  a whole game on level 下, 中 or 上: every text the game shows is said,
-                          once, in the order shown
+Runs inside orca_session.sh --orca-later, which gives a Japanese desktop, the buses and
+$ORCA_START. What Orca says is read from its debug file's "SPEECH OUTPUT" lines, in the kana
+readings the game gives its texts. CASE is one of:
+  game-0, game-1, game-2  a whole game on level 下, 中 or 上, played by ear: every answer is
+                          counted from what Orca said of the line-up and the question alone, and
+                          all ten are right; every text the game shows is said, once, in order
   hidden                  no control that the game has hidden is read, from the start to the
                           first answer
   later                   Orca started after the game hears it
   flat-review             Orca's own keys on the scroll (flat review, where am I) go to Orca,
                           not to the game
   about                   the About box is read with its texts
+  bridge-off              QT_LINUX_ACCESSIBILITY_ALWAYS_ON=0 or empty keeps the game off the
+                          accessibility bus while no screen reader runs; unset, it is on it
 Exits 0 when all holds, 1 with the reasons and the transcript otherwise.
 """
 import os
@@ -22,38 +26,59 @@ import subprocess
 import sys
 import time
 
-REQUEST = "レベルを選ぶでござる。"
-WAITING = " ・・・"
-PROMPT = " 回答　　　　　　　人"
-RIGHT = "  正解　"
-QUESTIONS = ["並忍の数は何人？", "太忍の数は何人？", "細忍の数は何人？",
-             "黒忍の数は何人？", "赤忍の数は何人？", "灰忍の数は何人？"]
-LEVEL_BUTTONS = ["下", "中", "上"]
-COUNTDOWN_START = "残り5秒"
-COUNTDOWN_LAST = "残り1秒"
-NOTICE = "notification "
+# What the game's texts are read as: their readings, kanji written in kana.
+REQUEST = "レベルをえらぶでござる。"
+WAITING = " 、"
+PROMPT = " かいとう       にん"
+RIGHT = "  せいかい "
+# A question asks for a build (なみ, ふと, ほそ) or a colour (くろ, あか, はい), and a figure is
+# read as its colour and its build: "あかふと" is a red, stout one.
+BUILDS = ["なみ", "ふと", "ほそ"]
+COLOURS = ["くろ", "あか", "はい"]
+QUESTIONS = [word + "にんのかずはなんにん？" for word in BUILDS + COLOURS]
+FIGURES = [colour + build for build in BUILDS for colour in COLOURS]
+LEVEL_BUTTONS = ["げ", "ちゅう", "じょう"]
+# Orca's words on a Japanese desktop: the role names of a notification and of a push button.
+NOTICE = "通知 "
+PUSH_BUTTON = " プッシュボタン"
 
 
 def verdict(rate):
     if rate >= 10:
-        return "おめでとう｡免許皆伝でござる｡"
+        return "おめでとう｡めんきょかいでんでござる｡"
     if rate == 9:
-        return "惜しいでござる｡"
+        return "おしいでござる｡"
     if rate >= 5:
         return "なかなかでござるな。"
-    return "もう少し頑張るでござる｡"
+    return "もうすこしがんばるでござる｡"
 
 
 def question_number(n):
-    return " 第 %d 問" % n
+    return " だい %d もん" % n
 
 
 def wrong(count):
-    return " 不正解（ %d人）" % count
+    return " ふせいかい（ %dにん）" % count
 
 
 def rate_text(rate):
-    return " 正解率： %d割" % rate
+    return " せいかいりつ： %dわり" % rate
+
+
+def line_up(text):
+    """The figures of a line-up as it was read, or None when the text is no line-up."""
+    figures = text.split(" ")
+    if len(figures) == 10 and all(figure in FIGURES for figure in figures):
+        return figures
+    return None
+
+
+def count_by_ear(figures, question):
+    """How many of the figures heard the question heard asks for."""
+    word = question[:-len("にんのかずはなんにん？")]
+    if word in BUILDS:
+        return sum(1 for figure in figures if figure.endswith(word))
+    return sum(1 for figure in figures if figure.startswith(word))
 
 
 class Transcript:
@@ -76,6 +101,13 @@ class Transcript:
             if match:
                 spoken.append(match.group(1))
         return spoken
+
+    def lines(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as log:
+                return [line for line in log.read().splitlines() if "SPEECH OUTPUT:" in line]
+        except OSError:
+            return []
 
     def notices(self):
         """The texts Orca read as notifications, as the game showed them."""
@@ -117,9 +149,11 @@ class Session:
     def start_orca(self):
         subprocess.run([os.environ["ORCA_START"]], check=True)
 
-    def start_game(self):
+    def start_game(self, always_on=None):
         environment = dict(os.environ, QT_QPA_PLATFORM="xcb")
         environment.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+        if always_on is not None:
+            environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = always_on
         with open(self.log, "w") as log:
             self.game = subprocess.Popen([self.zivo], env=environment, stdout=log, stderr=log)
 
@@ -146,6 +180,13 @@ class Session:
         matching = lambda: sum(1 for t in self.transcript.notices() if pattern(t))
         return wait_until(lambda: matching() >= count, timeout)
 
+    def keep_transcript(self):
+        """Keeps what Orca said, with its times, beside the session's logs."""
+        with open(os.path.join(os.environ["HOME"], "..", "transcript.txt"), "w",
+                  encoding="utf-8") as kept:
+            for line in self.transcript.lines():
+                kept.write(line + "\n")
+
     def report(self):
         if not self.problems:
             return 0
@@ -159,7 +200,7 @@ class Session:
 
 
 def is_judgement(text):
-    return text == RIGHT or text.startswith(" 不正解（")
+    return text == RIGHT or text.startswith(" ふせいかい（")
 
 
 def choose_level(level):
@@ -179,6 +220,23 @@ def answer(session, entry):
     keys("Return")
 
 
+def answer_by_ear(session, question):
+    """The answer to the question, counted from what Orca said since the question's number:
+    the line-up, then the question."""
+    notices = session.transcript.notices()
+    starts = [i for i, t in enumerate(notices) if t == question_number(question)]
+    if not starts:
+        return None
+    heard = notices[starts[-1]:]
+    figures = next((line_up(t) for t in heard if line_up(t)), None)
+    asked = next((t for t in heard if t in QUESTIONS), None)
+    if figures is None or asked is None:
+        session.expect(False, "question %d: the line-up or the question was not heard: %r" %
+                       (question, heard))
+        return None
+    return count_by_ear(figures, asked)
+
+
 def play_game(session, level):
     session.start_orca()
     session.start_game()
@@ -187,38 +245,42 @@ def play_game(session, level):
     choose_level(level)
     answers = []
     for question in range(1, 11):
-        if not session.wait_for_notice(PROMPT, question, 30):
+        if not session.wait_for_notice(PROMPT, question, 60):
             return
-        entry = question % 4
+        entry = answer_by_ear(session, question)
+        if entry is None:
+            return
         answers.append(entry)
         answer(session, entry)
         if not session.expect(session.wait_for_notice_matching(is_judgement, question, 15),
                               "no judgement read for question %d" % question):
             return
-    rate_seen = session.wait_for_notice_matching(lambda t: t.startswith(" 正解率："), 1, 15)
+    rate_seen = session.wait_for_notice_matching(lambda t: t.startswith(" せいかいりつ："), 1, 15)
     session.expect(rate_seen, "the rate was never read")
     notices = session.transcript.notices()
     rights = sum(1 for t in notices if t == RIGHT)
     session.wait_for_notice(verdict(rights), 1, 15)
     session.stop_game()
+    session.expect(rights == 10, "played by ear, %d of 10 right" % rights)
     check_game(session, level, answers)
+    session.keep_transcript()
 
 
 def check_game(session, level, answers):
-    """Checks the notices against what the game showed, in order, each once."""
+    """Checks the notices against what the game showed, in order, each once. While a screen
+    reader runs the countdown is not read: the game waits for the line-up and the question to
+    be said instead."""
     notices = session.transcript.notices()
     said = session.transcript.said()
     rights = sum(1 for t in notices if t == RIGHT)
     expected = [REQUEST, WAITING]
     for question in range(1, 11):
-        expected += [question_number(question), COUNTDOWN_START, COUNTDOWN_LAST, PROMPT]
+        expected += [question_number(question), PROMPT]
     expected += [rate_text(rights), verdict(rights)]
-    # Each shown text once; the question and the judgement are checked per question below.
     for text in set(expected):
         session.expect(notices.count(text) == expected.count(text),
                        "%r read %d times, shown %d times" %
                        (text, notices.count(text), expected.count(text)))
-    # Question by question, from " 第 n 問" to the next: what it shows, in order.
     starts = [notices.index(question_number(n)) if question_number(n) in notices else -1
               for n in range(1, 11)]
     if -1 in starts or starts != sorted(starts):
@@ -227,38 +289,27 @@ def check_game(session, level, answers):
     ends = starts[1:] + [len(notices)]
     for n, (start, end) in enumerate(zip(starts, ends), 1):
         part = notices[start:end]
+        lineups = [t for t in part if line_up(t)]
         asked = [t for t in part if t in QUESTIONS]
         judged = [t for t in part if is_judgement(t)]
-        if not session.expect(len(asked) == 1 and len(judged) == 1,
-                              "question %d: %d questions and %d judgements read: %r" %
-                              (n, len(asked), len(judged), part)):
+        if not session.expect(len(lineups) == 1 and len(asked) == 1 and len(judged) == 1,
+                              "question %d: %d line-ups, %d questions and %d judgements read: %r" %
+                              (n, len(lineups), len(asked), len(judged), part)):
             continue
-        order = [COUNTDOWN_START, COUNTDOWN_LAST, PROMPT, judged[0]]
-        positions = [part.index(t) if t in part else -1 for t in order]
-        session.expect(-1 not in positions and positions == sorted(positions),
+        order = [lineups[0], asked[0], PROMPT, judged[0]]
+        positions = [part.index(t) for t in order]
+        session.expect(positions == sorted(positions),
                        "question %d read out of order: %r" % (n, part))
-        # The question comes when the countdown reaches 5, 3 or 1, by the level.
-        question_at = part.index(asked[0])
-        session.expect(question_at < part.index(PROMPT),
-                       "question %d: the question after the prompt: %r" % (n, part))
-        if level == 2:
-            session.expect(question_at > part.index(COUNTDOWN_LAST),
-                           "question %d: asked before the last second on 上: %r" % (n, part))
-        entry = answers[n - 1]
-        if judged[0] != RIGHT:
-            session.expect(judged[0] != wrong(entry),
-                           "question %d: answered %d, and %r" % (n, entry, judged[0]))
     # The entry chosen is read as it is chosen.
     entries = [plain(t) for t in said if not t.startswith(NOTICE)]
     for n, entry in enumerate(answers, 1):
         session.expect(" %d" % entry in entries, "the entry %d of question %d was never read" %
                        (entry, n))
-    # The balloon's texts and every text line are read as notices, never as a stray label.
     session.expect(sum(1 for t in said if REQUEST in t) == 1, "the request read more than once")
     # Nothing is read that the game does not show: every notice is one of its texts.
-    known = set(expected) | set(QUESTIONS) | {t for t in notices if is_judgement(t)}
     for text in notices:
-        session.expect(text in known, "read but never shown: %r" % text)
+        session.expect(text in expected or text in QUESTIONS or line_up(text) or
+                       is_judgement(text), "read but never shown: %r" % text)
 
 
 def hidden_controls(session):
@@ -268,7 +319,8 @@ def hidden_controls(session):
     if not session.wait_for_notice(REQUEST):
         return
     # 下 has the focus at the start, and is read as it should be then.
-    wait_until(lambda: any(t.startswith("下 push button") for t in session.transcript.said()), 5)
+    wait_until(lambda: any(t.startswith(LEVEL_BUTTONS[0] + PUSH_BUTTON)
+                           for t in session.transcript.said()), 5)
     before = len(session.transcript.said())
     choose_level(0)
     if not session.wait_for_notice(PROMPT, 1, 30):
@@ -277,15 +329,17 @@ def hidden_controls(session):
     session.stop_game()
     for entry in session.transcript.said()[before:]:
         for button in LEVEL_BUTTONS:
-            session.expect(not entry.startswith(button + " push button"),
+            session.expect(not entry.startswith(button + PUSH_BUTTON),
                            "a hidden level button was read: %r" % entry)
 
 
 def started_later(session):
     session.start_game()
-    # The game asks for a level before Orca starts; the first question is what it must hear.
+    # The game asks for a level before Orca starts: Orca hears the request that is up, and the
+    # first question.
     time.sleep(3)
     session.start_orca()
+    session.wait_for_notice(REQUEST, 1, 20)
     keys("Return")
     session.wait_for_notice(WAITING, 1, 20)
     session.wait_for_notice(question_number(1), 1, 20)
@@ -311,7 +365,8 @@ def flat_review(session):
     session.stop_game()
     session.expect(WAITING not in [plain(t[len(NOTICE):]) for t in later if t.startswith(NOTICE)],
                    "Orca's keys started a game")
-    session.expect(not any(t.startswith("中 push button") or t.startswith("上 push button")
+    session.expect(not any(t.startswith(LEVEL_BUTTONS[1] + PUSH_BUTTON) or
+                           t.startswith(LEVEL_BUTTONS[2] + PUSH_BUTTON)
                            for t in later), "Orca's keys moved the game's focus: %r" % later)
     session.expect(bool(later), "Orca said nothing on its own keys")
 
@@ -328,11 +383,32 @@ def about_box(session):
     # The menu opens on 免許; one step down is バージョン情報.
     keys("Down", "Return")
     session.expect(wait_until(
-        lambda: any("ころりん座" in t for t in session.transcript.said()[before:]), 15),
+        lambda: any("ころりんざ" in t for t in session.transcript.said()[before:]), 15),
         "the About box's texts were never read")
     later = session.transcript.said()[before:]
     session.stop_game()
     session.expect(any("Version" in t for t in later), "the About box's version was never read")
+
+
+def on_the_bus():
+    """Whether the game is one of the applications on the accessibility bus."""
+    probe = subprocess.run(
+        ["/usr/bin/python3", "-c",
+         "import pyatspi\n"
+         "print(any(app is not None and app.name == 'ZIVO'\n"
+         "          for app in pyatspi.Registry.getDesktop(0)))"],
+        capture_output=True, text=True, timeout=30)
+    return probe.stdout.strip() == "True"
+
+
+def bridge_off(session):
+    for always_on, expected in [("0", False), ("", False), (None, True)]:
+        session.start_game(always_on)
+        # The bridge joins the bus within a moment of the start when it is on at all.
+        joined = wait_until(on_the_bus, 5) if expected else (time.sleep(5) or on_the_bus())
+        session.expect(joined == expected, "with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=%r the game "
+                       "is %son the accessibility bus" % (always_on, "" if joined else "not "))
+        session.stop_game()
 
 
 def main():
@@ -349,6 +425,8 @@ def main():
             flat_review(session)
         elif case == "about":
             about_box(session)
+        elif case == "bridge-off":
+            bridge_off(session)
         else:
             print("unknown case " + case)
             return 2

@@ -6,6 +6,8 @@
 
 #include "tests/x11/XSession.h"
 
+#include "game/modFunction_Readings.h"
+
 #include "rgn/mod_RGN_Data.h"
 
 #include <QJsonArray>
@@ -35,12 +37,17 @@ const QSize FigureSize(32, 38);
 constexpr int Slots = 10;
 const char* const Python = "/usr/bin/python3";
 
+// What a screen reader is told: each text's reading.
+QString Spoken(const QString& text) {
+    return game::ReadingOf(text);
+}
+
 const std::array<QString, 6> QuestionTexts = {
-    QStringLiteral("並忍の数は何人？"), QStringLiteral("太忍の数は何人？"),
-    QStringLiteral("細忍の数は何人？"), QStringLiteral("黒忍の数は何人？"),
-    QStringLiteral("赤忍の数は何人？"), QStringLiteral("灰忍の数は何人？")};
-const QString AnswerPrompt = QStringLiteral(" 回答　　　　　　　人");
-const QString AskForLevel = QStringLiteral("レベルを選ぶでござる。");
+    Spoken(QStringLiteral("並忍の数は何人？")), Spoken(QStringLiteral("太忍の数は何人？")),
+    Spoken(QStringLiteral("細忍の数は何人？")), Spoken(QStringLiteral("黒忍の数は何人？")),
+    Spoken(QStringLiteral("赤忍の数は何人？")), Spoken(QStringLiteral("灰忍の数は何人？"))};
+const QString AnswerPrompt = Spoken(QStringLiteral(" 回答　　　　　　　人"));
+const QString AskForLevel = Spoken(QStringLiteral("レベルを選ぶでござる。"));
 
 QString NumberText(int value) {
     return QStringLiteral(" %1").arg(value);
@@ -286,13 +293,13 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
         << "the balloon's text was not read";
     ASSERT_TRUE(ReadUntil([&] {
         return probe_.Object("focus").value(QStringLiteral("name")).toString() ==
-               QStringLiteral("下");
+               Spoken(QStringLiteral("下"));
     })) << "the panel did not take the focus when the game started";
 
     Keys({"Tab"});
     ASSERT_TRUE(ReadUntil([&] {
         return probe_.Object("focus").value(QStringLiteral("name")).toString() ==
-               QStringLiteral("中");
+               Spoken(QStringLiteral("中"));
     }));
     Keys({"Return"});
 
@@ -332,17 +339,18 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
 
         const QString judgement =
             question == WrongQuestion
-                ? QStringLiteral(" 不正解（") + NumberText(*count) + QStringLiteral("人）")
-                : QStringLiteral("  正解　");
+                ? Spoken(QStringLiteral(" 不正解（") + NumberText(*count) + QStringLiteral("人）"))
+                : Spoken(QStringLiteral("  正解　"));
         QString read;
         ASSERT_TRUE(ReadUntil([&] { return (read = probe_.Text("label")) == judgement; }))
             << "the judgement was not read: " << judgement.toStdString() << "; the label read "
             << read.toStdString() << " (" << answer << " steps down the list)";
     }
-    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == QStringLiteral(" 正解率： 9割"); }))
-        << "the rate was not read";
     ASSERT_TRUE(ReadUntil([&] {
-        return probe_.Text("balloon") == QStringLiteral("惜しいでござる｡");
+        return probe_.Text("label") == Spoken(QStringLiteral(" 正解率： 9割"));
+    })) << "the rate was not read";
+    ASSERT_TRUE(ReadUntil([&] {
+        return probe_.Text("balloon") == Spoken(QStringLiteral("惜しいでござる｡"));
     })) << "the verdict was not read";
 
     // Back at the level buttons, Shift+F10 opens the menu; its items and the certificates are
@@ -350,7 +358,7 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
     ASSERT_TRUE(ReadUntil([&] { return probe_.Text("balloon") == AskForLevel; }));
     ASSERT_TRUE(ReadUntil([&] {
         return probe_.Object("focus").value(QStringLiteral("name")).toString() ==
-               QStringLiteral("下");
+               Spoken(QStringLiteral("下"));
     }));
     probe_.Ask("forget");
     const std::size_t shown = GameWindowCount();
@@ -359,20 +367,23 @@ TEST_F(AccessibleGame, AWholeGameIsPlayedByKeysAndReadAloudThenLeftThroughTheMen
     // Opened by a key, the menu starts on its first item.
     ASSERT_TRUE(ReadUntil([&] {
         const QJsonObject item = probe_.Object("focused");
-        return item.value(QStringLiteral("name")).toString() == QStringLiteral("免許") &&
-               item.value(QStringLiteral("siblings")).toArray().contains(QStringLiteral("終了"));
+        return item.value(QStringLiteral("name")).toString() == Spoken(QStringLiteral("免許")) &&
+               item.value(QStringLiteral("siblings"))
+                   .toArray()
+                   .contains(Spoken(QStringLiteral("終了")));
     })) << "the menu was not read";
     Keys({"Right"});
     ASSERT_TRUE(ReadUntil([&] {
         const QJsonObject item = probe_.Object("focused");
         return item.value(QStringLiteral("siblings")).toArray() ==
-               QJsonArray({QStringLiteral("下級免許未修得"), QStringLiteral("中級免許未修得"),
-                           QStringLiteral("上級免許未修得")});
+               QJsonArray({Spoken(QStringLiteral("下級免許未修得")),
+                           Spoken(QStringLiteral("中級免許未修得")),
+                           Spoken(QStringLiteral("上級免許未修得"))});
     })) << "the certificates were not read";
     Keys({"Left", "Down", "Down"});
     ASSERT_TRUE(ReadUntil([&] {
         return probe_.Object("focused").value(QStringLiteral("name")).toString() ==
-               QStringLiteral("終了");
+               Spoken(QStringLiteral("終了"));
     }));
     Keys({"Return"});
     const std::optional<int> status = game_.WaitForExit(30s);
@@ -388,7 +399,7 @@ TEST_F(AccessibleGame, KeysPressedDuringTheCountdownsAndJudgementsChangeNothing)
     ASSERT_TRUE(ReadUntil([&] { return probe_.Text("balloon") == AskForLevel; }));
     ASSERT_TRUE(ReadUntil([&] {
         return probe_.Object("focus").value(QStringLiteral("name")).toString() ==
-               QStringLiteral("下");
+               Spoken(QStringLiteral("下"));
     }));
     Keys({"Return"});
     const std::vector<std::string> stray = {"Return", "space", "Down", "Tab"};
@@ -398,7 +409,7 @@ TEST_F(AccessibleGame, KeysPressedDuringTheCountdownsAndJudgementsChangeNothing)
     constexpr int Questions = 3;
     for (int question = 0; question < Questions; ++question) {
         SCOPED_TRACE("question " + std::to_string(question + 1));
-        ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == numberLine(question); }))
+        ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == Spoken(numberLine(question)); }))
             << "the question's number was not shown";
         int kind = -1;
         ASSERT_TRUE(ReadUntil([&] {
@@ -430,7 +441,7 @@ TEST_F(AccessibleGame, KeysPressedDuringTheCountdownsAndJudgementsChangeNothing)
         std::this_thread::sleep_for(300ms); // the drop-down takes the keyboard after it is mapped
         Keys(std::vector<std::string>(std::size_t(*count), "Down"));
         Keys({"Return"});
-        const QString right = QStringLiteral("  正解　");
+        const QString right = Spoken(QStringLiteral("  正解　"));
         ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == right; }))
             << "the answer was not judged right; the label read "
             << probe_.Text("label").toStdString();
@@ -440,7 +451,7 @@ TEST_F(AccessibleGame, KeysPressedDuringTheCountdownsAndJudgementsChangeNothing)
         }
     }
     // The game went on to the next question, once.
-    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == numberLine(Questions); }))
+    ASSERT_TRUE(ReadUntil([&] { return probe_.Text("label") == Spoken(numberLine(Questions)); }))
         << "the next question's number was not shown; the label read "
         << probe_.Text("label").toStdString();
 }
