@@ -1,6 +1,5 @@
 #include "platform/forms/x11/Desktop.h"
 
-#include "platform/forms/x11/WindowManagerWait.h"
 #include "platform/forms/x11/WindowRequests.h"
 
 #include <QByteArray>
@@ -10,7 +9,7 @@ namespace forms::x11 {
 
 Desktop::Desktop(xcb_connection_t* connection, const xcb_screen_t& screen)
     : connection_(connection, screen), grab_(connection_), frame_(connection_, grab_),
-      areas_(connection_), clicks_(connection_) {
+      areas_(connection_) {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -20,14 +19,6 @@ void Desktop::KeepOutOfTaskbar(QWidget& window) {
 
 void Desktop::KeepContentsWhenCovered(QWidget& window) {
     x11::KeepContentsWhenCovered(connection_, window);
-}
-
-void Desktop::GiveInputFocus(QWidget& window) {
-    x11::GiveInputFocus(connection_, window);
-}
-
-void Desktop::AwaitWindowManagerAfterClose() {
-    x11::AwaitWindowManagerAfterClose(connection_);
 }
 
 bool Desktop::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
@@ -51,9 +42,6 @@ bool Desktop::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
         return false;
     case XCB_CONFIGURE_NOTIFY:
         areas_.WindowConfigured(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
-        return false;
-    case XCB_GE_GENERIC:
-        clicks_.ExtensionEvent(event);
         return false;
     default:
         return false;

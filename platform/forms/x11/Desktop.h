@@ -5,7 +5,6 @@
 // when it runs on an X server and destroys it with itself (see Open.h).
 
 #include "platform/forms/NativeDesktop.h"
-#include "platform/forms/x11/ClickFollower.h"
 #include "platform/forms/x11/Connection.h"
 #include "platform/forms/x11/Frame.h"
 #include "platform/forms/x11/PublishedAreaReader.h"
@@ -26,9 +25,6 @@ public:
     NativeFrame& Frame() override { return frame_; }
     void KeepOutOfTaskbar(QWidget& window) override;
     void KeepContentsWhenCovered(QWidget& window) override;
-    void GiveInputFocus(QWidget& window) override;
-    void FollowClicksElsewhere() override { clicks_.Start(); }
-    void AwaitWindowManagerAfterClose() override;
     std::optional<detail::WindowManagerAreas> PublishedAreas() override { return areas_.Read(); }
 
     // Every event Qt takes from the X server passes here first; true keeps it from Qt.
@@ -39,7 +35,6 @@ private:
     ServerGrab grab_;
     x11::Frame frame_;
     PublishedAreaReader areas_;
-    ClickFollower clicks_;
 };
 
 } // namespace forms::x11
