@@ -2,6 +2,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/KeyRepeat.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -271,6 +272,8 @@ InputHold& inputHold() {
         auto* hold = new InputHold;
         hold->setParent(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(hold);
+        // Seen before the hold, so that a repeat is judged where it is delivered.
+        detail::GateKeyRepeats();
         return hold;
     }();
     return *instance;

@@ -1,6 +1,6 @@
 #include "platform/forms/Form.h"
 
-#include "platform/forms/KeyboardFocus.h"
+#include "platform/forms/ClickInProgress.h"
 #include "platform/forms/NativeDesktop.h"
 #include "platform/forms/NativeFrame.h"
 #include "platform/forms/PictureBox.h"
@@ -273,7 +273,7 @@ QWidget* Form::ControlNamed(const QString& name) const {
 
 void Form::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    const detail::ClickOnProgram click;
+    const ClickInProgress click;
     const QPointF position = event->position();
     MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
               float(position.x()) * Screen::TwipsPerPixelX(),

@@ -1,5 +1,6 @@
 #include "platform/forms/KeyboardFocus.h"
 
+#include "platform/forms/ClickInProgress.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Form.h"
 
@@ -37,11 +38,6 @@ ClickFocus& clickFocus() {
     return *instance;
 }
 
-int& clicksBeingHandled() {
-    static int depth = 0;
-    return depth;
-}
-
 } // namespace
 
 // For a window the window manager manages, the toolkit asks the window manager to make it the
@@ -59,7 +55,7 @@ bool HasKeyboardFocus() {
 }
 
 KeyboardFocusReturn::KeyboardFocusReturn()
-    : hadFocus_(HasKeyboardFocus() || clicksBeingHandled() > 0) {}
+    : hadFocus_(HasKeyboardFocus() || ClickInProgress::Any()) {}
 
 KeyboardFocusReturn::~KeyboardFocusReturn() {
     Form* home = clickFocus().home;
@@ -70,14 +66,6 @@ KeyboardFocusReturn::~KeyboardFocusReturn() {
     TakeKeyboardFocus(*home);
     if (home->focusWidget() == nullptr)
         home->setFocus(Qt::OtherFocusReason);
-}
-
-detail::ClickOnProgram::ClickOnProgram() {
-    ++clicksBeingHandled();
-}
-
-detail::ClickOnProgram::~ClickOnProgram() {
-    --clicksBeingHandled();
 }
 
 } // namespace forms

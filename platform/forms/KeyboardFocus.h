@@ -35,17 +35,4 @@ private:
     bool hadFocus_;
 };
 
-namespace detail {
-
-// While it lives, a press of a mouse button on one of the program's windows is being handled.
-class ClickOnProgram {
-public:
-    ClickOnProgram();
-    ~ClickOnProgram();
-    ClickOnProgram(const ClickOnProgram&) = delete;
-    ClickOnProgram& operator=(const ClickOnProgram&) = delete;
-};
-
-} // namespace detail
-
 } // namespace forms

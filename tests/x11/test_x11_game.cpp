@@ -628,9 +628,10 @@ TEST_F(RealXServer, UnderIceWMWindowsStandOnTheTaskbarAndStayOutOfIt) {
         const auto hasState = [&](const char* name) {
             return std::count(states.begin(), states.end(), x_->Atom(name)) == 1;
         };
-        if (window.overrideRedirect)
+        if (window.overrideRedirect) {
             EXPECT_EQ(std::count(clients.begin(), clients.end(), window.id), 0)
                 << "the " << role << " is listed in the taskbar";
+        }
         EXPECT_TRUE(hasState("_NET_WM_STATE_SKIP_TASKBAR"))
             << "the " << role << " is not left out of the taskbar";
         EXPECT_TRUE(window.overrideRedirect || hasState("_NET_WM_STATE_SKIP_PAGER"))
