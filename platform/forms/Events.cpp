@@ -259,6 +259,7 @@ private:
                            press.nativeScanCode(), press.nativeVirtualKey(),
                            press.nativeModifiers(), press.text(), press.isAutoRepeat(),
                            press.count());
+        override.setTimestamp(press.timestamp());
         QCoreApplication::sendEvent(focused, &override);
     }
 

@@ -1,5 +1,7 @@
 #include "platform/forms/KeyRepeat.h"
 
+#include "platform/forms/NativeDesktop.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -22,7 +24,7 @@ public:
             return false;
         const auto& key = static_cast<const QKeyEvent&>(*event);
         auto* control = static_cast<QWidget*>(receiver);
-        if (!key.isAutoRepeat()) {
+        if (!isRepeat(key)) {
             if (type == QEvent::KeyPress)
                 notePress(key, control);
             else if (type == QEvent::KeyRelease)
@@ -38,6 +40,12 @@ public:
     }
 
 private:
+    static bool isRepeat(const QKeyEvent& key) {
+        return key.isAutoRepeat() || (key.type() != QEvent::KeyRelease &&
+                                      CurrentNativeDesktop().IsRepeatedKeyPress(
+                                          key.nativeScanCode(), key.timestamp()));
+    }
+
     struct FirstPress {
         QPointer<QWidget> control;
         const QKeyEvent* event;

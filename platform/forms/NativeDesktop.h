@@ -7,6 +7,8 @@
 
 #include "platform/forms/WorkArea.h"
 
+#include <QtGlobal>
+
 #include <optional>
 
 class QWidget;
@@ -31,6 +33,10 @@ public:
     // put them back itself when they go: a control's pop-up list that closes leaves no trace for
     // as long as the window would take to paint the uncovered part again.
     virtual void KeepContentsWhenCovered(QWidget& window) = 0;
+
+    // Whether the key press of this native scan code and time was the window system's repeat of
+    // a held key, where the toolkit may not have marked it so (see KeyRepeat.h).
+    virtual bool IsRepeatedKeyPress(quint32 nativeScanCode, quint64 timestamp) const = 0;
 
     // What the window manager publishes about the space left free for windows, in the root
     // window's pixels; nothing where it publishes nothing the program can read.

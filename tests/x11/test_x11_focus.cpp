@@ -31,6 +31,8 @@ constexpr int CountdownHeight = 27;
 struct WindowManager {
     const char* name;
     std::vector<std::string> command;
+    // Files put in the home folder before the window manager starts: path, content.
+    std::vector<std::pair<std::string, std::string>> files = {};
 };
 void PrintTo(const WindowManager& manager, std::ostream* out) {
     *out << manager.name;
@@ -51,6 +53,10 @@ protected:
         x_ = std::make_unique<XConnection>(server_.Display());
         ASSERT_TRUE(x_->Connected());
         std::filesystem::create_directories(work_ / "home");
+        for (const auto& [path, content] : GetParam().files) {
+            std::filesystem::create_directories((work_ / "home" / path).parent_path());
+            std::ofstream(work_ / "home" / path) << content;
+        }
         environment_ = {"DISPLAY=" + server_.Display(), "HOME=" + (work_ / "home").string()};
         ASSERT_TRUE(windowManager_.Start(GetParam().command, environment_, work_ / "wm.log"));
         ASSERT_TRUE(WaitUntil(
@@ -297,21 +303,22 @@ TEST_P(KeyboardFocus, AHeldReturnActsOnce) {
     StartTerminal({"sh", "-c", "read line; " + game}, GameEnvironment());
     if (HasFatalFailure())
         return;
+    // Held until the game has had the keys for 1.5 s.
     Xdotool({"keydown", "Return"});
-    std::this_thread::sleep_for(1500ms);
-    Xdotool({"keyup", "Return"});
-    ASSERT_TRUE(WaitUntil(
+    const bool started = WaitUntil(
         [&] {
             for (const WindowInfo& window : x_->ClientWindows())
                 if (window.viewable && window.geometry.size() == PanelSize)
                     panel = window;
             return panel.has_value() && InputFocus() == panel->id;
         },
-        60s))
-        << "the game did not start from the terminal with the keys";
+        60s);
+    std::this_thread::sleep_for(1500ms);
+    Xdotool({"keyup", "Return"});
+    ASSERT_TRUE(started) << "the game did not start from the terminal with the keys";
     const pid_t pid = pid_t(panel->pid);
-    std::this_thread::sleep_for(1000ms);
-    EXPECT_FALSE(Stage(pid)) << "Return held in the terminal chose a level";
+    EXPECT_FALSE(WaitUntil([&] { return Stage(pid).has_value(); }, 2000ms))
+        << "Return held in the terminal chose a level";
 
     Click(panel->geometry.topLeft() + LowLevelButton);
     const auto countdown = [&] {
@@ -343,7 +350,12 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, KeyboardFocus,
                                          WindowManager{"JWM", {"jwm"}},
                                          WindowManager{"Openbox", {"openbox"}},
                                          WindowManager{"Xfwm4", {"xfwm4", "--compositor=off"}},
-                                         WindowManager{"Fluxbox", {"fluxbox"}}),
+                                         // Without a picture program of its liking, Fluxbox
+                                         // puts up a message about the wallpaper, which takes
+                                         // the keys.
+                                         WindowManager{"Fluxbox",
+                                                       {"fluxbox"},
+                                                       {{".fluxbox/overlay", "background: none\n"}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -21,6 +21,11 @@ void Desktop::KeepContentsWhenCovered(QWidget& window) {
     x11::KeepContentsWhenCovered(connection_, window);
 }
 
+bool Desktop::IsRepeatedKeyPress(quint32 nativeScanCode, quint64 timestamp) const {
+    return nativeScanCode < 256 &&
+           keys_.IsRepeat(std::uint8_t(nativeScanCode), xcb_timestamp_t(timestamp));
+}
+
 bool Desktop::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
     if (type != "xcb_generic_event_t")
         return false;
@@ -29,6 +34,12 @@ bool Desktop::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
     switch (event.response_type & 0x7f) {
     case XCB_EXPOSE:
         return frame_.DropExpose(event);
+    case XCB_KEY_PRESS:
+        keys_.Pressed(reinterpret_cast<const xcb_key_press_event_t&>(event));
+        return false;
+    case XCB_KEY_RELEASE:
+        keys_.Released(reinterpret_cast<const xcb_key_release_event_t&>(event));
+        return false;
     case XCB_PROPERTY_NOTIFY: {
         const auto& notice = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         areas_.PropertyChanged(notice);

@@ -7,6 +7,7 @@
 #include "platform/forms/NativeDesktop.h"
 #include "platform/forms/x11/Connection.h"
 #include "platform/forms/x11/Frame.h"
+#include "platform/forms/x11/KeyRepeats.h"
 #include "platform/forms/x11/PublishedAreaReader.h"
 #include "platform/forms/x11/ServerGrab.h"
 
@@ -26,6 +27,7 @@ public:
     void KeepOutOfTaskbar(QWidget& window) override;
     void KeepContentsWhenCovered(QWidget& window) override;
     std::optional<detail::WindowManagerAreas> PublishedAreas() override { return areas_.Read(); }
+    bool IsRepeatedKeyPress(quint32 nativeScanCode, quint64 timestamp) const override;
 
     // Every event Qt takes from the X server passes here first; true keeps it from Qt.
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
@@ -35,6 +37,7 @@ private:
     ServerGrab grab_;
     x11::Frame frame_;
     PublishedAreaReader areas_;
+    KeyRepeats keys_;
 };
 
 } // namespace forms::x11
