@@ -27,6 +27,7 @@ namespace {
 const QSize ScreenSize(1280, 800);
 const QSize PanelSize(160, 53);
 constexpr int CountdownHeight = 27;
+constexpr int FigureHeight = 38;
 
 struct WindowManager {
     const char* name;
@@ -193,6 +194,58 @@ protected:
             << "the scroll did not take the keyboard at the start";
     }
 
+    // The child of the root that holds the window (its frame, when a window manager framed it),
+    // and its place in the stacking order, bottom first.
+    xcb_window_t TopLevelOf(xcb_window_t window) {
+        for (int depth = 0; depth < 16; ++depth) {
+            xcb_query_tree_reply_t* tree =
+                xcb_query_tree_reply(x_->Raw(), xcb_query_tree(x_->Raw(), window), nullptr);
+            if (tree == nullptr)
+                return XCB_WINDOW_NONE;
+            const xcb_window_t parent = tree->parent;
+            std::free(tree);
+            if (parent == x_->Root())
+                return window;
+            window = parent;
+        }
+        return XCB_WINDOW_NONE;
+    }
+    int StackingPlace(xcb_window_t window) {
+        const xcb_window_t top = TopLevelOf(window);
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(x_->Raw(), xcb_query_tree(x_->Raw(), x_->Root()), nullptr);
+        if (tree == nullptr)
+            return -1;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        int place = -1;
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            if (children[i] == top)
+                place = i;
+        std::free(tree);
+        return place;
+    }
+
+    // The scroll stands where the game puts it (centred, above the countdown's place, which is
+    // above the figure standing on the work area's bottom edge), undecorated: whatever holds it
+    // is its own size at its own place, and above the terminal.
+    void ExpectScrollInPlace(const char* when) {
+        const int bottom = x_->WorkAreaBottom();
+        const std::optional<WindowInfo> scroll = x_->Window(panel->id);
+        ASSERT_TRUE(scroll) << when;
+        EXPECT_EQ(scroll->geometry,
+                  QRect(QPoint((ScreenSize.width() - PanelSize.width()) / 2,
+                               bottom - PanelSize.height() - CountdownHeight - FigureHeight),
+                        PanelSize))
+            << when;
+        const std::optional<WindowInfo> holder = x_->Window(TopLevelOf(panel->id));
+        ASSERT_TRUE(holder) << when;
+        EXPECT_EQ(holder->geometry, scroll->geometry) << when << ": the scroll is decorated";
+        EXPECT_NE(x_->BoundingShape(panel->id), QRegion(QRect(QPoint(0, 0), PanelSize)))
+            << when << ": the scroll is not cut to its outline";
+        EXPECT_GT(StackingPlace(panel->id), StackingPlace(terminal->id))
+            << when << ": the scroll is below the terminal";
+    }
+
     std::optional<WindowInfo> terminal;
     std::optional<WindowInfo> panel;
     std::filesystem::path work_;
@@ -218,6 +271,8 @@ TEST_P(KeyboardFocus, IsWhereTheWindowManagerShowsItAndAltF4EndsOnlyTheGame) {
     EXPECT_TRUE(WaitUntil([&] { return KeysNow().active == panel->id; }, 10s))
         << "the window manager does not show the scroll as active while it has the keys";
 
+    ExpectScrollInPlace("at the start");
+
     Click(terminal->geometry.center());
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -226,6 +281,7 @@ TEST_P(KeyboardFocus, IsWhereTheWindowManagerShowsItAndAltF4EndsOnlyTheGame) {
         },
         10s))
         << "a click on the terminal did not give it the keys";
+    ExpectScrollInPlace("once the terminal had the keys");
 
     // A right-click on the bare scroll while the terminal has the keys; the About box from its
     // menu gives them to the scroll when it closes.
