@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -34,6 +35,13 @@ struct WindowManager {
     std::vector<std::string> command;
     // Files put in the home folder before the window manager starts: path, content.
     std::vector<std::pair<std::string, std::string>> files = {};
+
+    // The window manager's own program, also when it runs on a session bus of its own.
+    std::string Program() const {
+        const auto afterBus = std::find(command.begin(), command.end(), "--");
+        return afterBus != command.end() && afterBus + 1 != command.end() ? *(afterBus + 1)
+                                                                          : command.front();
+    }
 };
 void PrintTo(const WindowManager& manager, std::ostream* out) {
     *out << manager.name;
@@ -43,7 +51,7 @@ class KeyboardFocus : public testing::TestWithParam<WindowManager> {
 protected:
     void SetUp() override {
         for (const std::string& program : {std::string("Xvfb"), std::string("xdotool"),
-                                           std::string("xterm"), GetParam().command.front()})
+                                           std::string("xterm"), GetParam().Program()})
             if (!IsInstalled(program))
                 GTEST_SKIP() << program << " is not installed";
         char folder[] = "/tmp/zivo-focus.XXXXXX";
@@ -411,7 +419,15 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, KeyboardFocus,
                                          // the keys.
                                          WindowManager{"Fluxbox",
                                                        {"fluxbox"},
-                                                       {{".fluxbox/overlay", "background: none\n"}}}),
+                                                       {{".fluxbox/overlay", "background: none\n"}}},
+                                         // Not in the project's package list (KWin brings a
+                                         // good part of KDE); measured where installed.
+                                         WindowManager{"Mutter",
+                                                       {"dbus-run-session", "--", "mutter",
+                                                        "--x11", "--replace", "--sm-disable"}},
+                                         WindowManager{"KWin",
+                                                       {"dbus-run-session", "--", "kwin_x11",
+                                                        "--replace"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
