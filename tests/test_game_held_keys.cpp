@@ -164,8 +164,8 @@ TEST_P(HeldKeys, ActNoMoreThanTheirFirstPress) {
     EXPECT_EQ(game::GameLevel, QStringLiteral("0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HeldKeys, testing::Combine(testing::ValuesIn(Keys),
-                                                           testing::ValuesIn(Holds)),
+INSTANTIATE_TEST_SUITE_P(Table, HeldKeys,
+                         testing::Combine(testing::ValuesIn(Keys), testing::ValuesIn(Holds)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     std::get<1>(info.param).name;

@@ -29,8 +29,8 @@ namespace forms {
 class PictureBox;
 
 enum class FormStyle {
-    Borderless,      // pictures only; bypasses the window manager
-    KeyboardPanel,   // borderless, takes the keyboard; managed by the window manager
+    Borderless,    // pictures only; bypasses the window manager
+    KeyboardPanel, // borderless, takes the keyboard; managed by the window manager
     FixedDialog,
 };
 

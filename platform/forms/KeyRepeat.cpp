@@ -41,9 +41,9 @@ public:
 
 private:
     static bool isRepeat(const QKeyEvent& key) {
-        return key.isAutoRepeat() || (key.type() != QEvent::KeyRelease &&
-                                      CurrentNativeDesktop().IsRepeatedKeyPress(
-                                          key.nativeScanCode(), key.timestamp()));
+        return key.isAutoRepeat() ||
+               (key.type() != QEvent::KeyRelease &&
+                CurrentNativeDesktop().IsRepeatedKeyPress(key.nativeScanCode(), key.timestamp()));
     }
 
     struct FirstPress {
@@ -56,7 +56,8 @@ private:
     void notePress(const QKeyEvent& press, QWidget* control) {
         const FirstPress noted{control, &press, press.timestamp()};
         const auto [found, added] = firstPresses_.try_emplace(press.key(), noted);
-        if (!added && (found->second.event != &press || found->second.timestamp != press.timestamp()))
+        if (!added &&
+            (found->second.event != &press || found->second.timestamp != press.timestamp()))
             found->second = noted;
     }
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the toolkit asks of the window system beyond what Qt offers: a frame for each top-level
 // window (NativeFrame.h), requests made on a window before and after it is mapped, and the work
-// area the window manager publishes. On X11 the program speaks to the X server itself for these (platform/forms/x11/);
-// elsewhere the toolkit's own desktop does nothing that Qt does not, and the program still works,
-// only without those refinements.
+// area the window manager publishes. On X11 the program speaks to the X server itself for these
+// (platform/forms/x11/); elsewhere the toolkit's own desktop does nothing that Qt does not, and the
+// program still works, only without those refinements.
 
 #include "platform/forms/WorkArea.h"
 

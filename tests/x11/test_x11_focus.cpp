@@ -194,8 +194,9 @@ protected:
     void WaitForScrollWithKeys() {
         ASSERT_TRUE(WaitUntil(
             [&] {
-                panel = WindowOf(game_.Pid(),
-                                 [](const WindowInfo& w) { return w.geometry.size() == PanelSize; });
+                panel = WindowOf(game_.Pid(), [](const WindowInfo& w) {
+                    return w.geometry.size() == PanelSize;
+                });
                 return panel.has_value() && InputFocus() == panel->id;
             },
             60s))
@@ -362,8 +363,8 @@ TEST_P(KeyboardFocus, IsWhereTheWindowManagerShowsItAndAltF4EndsOnlyTheGame) {
 // held from the countdown's first digit through digit 1 into the prompt: neither chooses a level
 // nor answers. The window system repeats the held key some 25 times a second.
 TEST_P(KeyboardFocus, AHeldReturnActsOnce) {
-    const std::string game = "exec '" + (work_ / "zivo").string() + "' > '" +
-                             (work_ / "zivo.log").string() + "' 2>&1";
+    const std::string game =
+        "exec '" + (work_ / "zivo").string() + "' > '" + (work_ / "zivo.log").string() + "' 2>&1";
     StartTerminal({"sh", "-c", "read line; " + game}, GameEnvironment());
     if (HasFatalFailure())
         return;
@@ -386,9 +387,9 @@ TEST_P(KeyboardFocus, AHeldReturnActsOnce) {
 
     Click(panel->geometry.topLeft() + LowLevelButton);
     const auto countdown = [&] {
-        return WindowOf(pid, [](const WindowInfo& w) {
-                   return w.geometry.height() == CountdownHeight;
-               }).has_value();
+        return WindowOf(pid,
+                        [](const WindowInfo& w) { return w.geometry.height() == CountdownHeight; })
+            .has_value();
     };
     ASSERT_TRUE(WaitUntil(countdown, 60s)) << "no countdown after a click on 下";
     Xdotool({"keydown", "Return"});
@@ -409,25 +410,21 @@ TEST_P(KeyboardFocus, AHeldReturnActsOnce) {
     kill(pid, SIGTERM);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, KeyboardFocus,
-                         testing::Values(WindowManager{"IceWM", {"icewm"}},
-                                         WindowManager{"JWM", {"jwm"}},
-                                         WindowManager{"Openbox", {"openbox"}},
-                                         WindowManager{"Xfwm4", {"xfwm4", "--compositor=off"}},
-                                         // Without a picture program of its liking, Fluxbox
-                                         // puts up a message about the wallpaper, which takes
-                                         // the keys.
-                                         WindowManager{"Fluxbox",
-                                                       {"fluxbox"},
-                                                       {{".fluxbox/overlay", "background: none\n"}}},
-                                         // Not in the project's package list (KWin brings a
-                                         // good part of KDE); measured where installed.
-                                         WindowManager{"Mutter",
-                                                       {"dbus-run-session", "--", "mutter",
-                                                        "--x11", "--replace", "--sm-disable"}},
-                                         WindowManager{"KWin",
-                                                       {"dbus-run-session", "--", "kwin_x11",
-                                                        "--replace"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    WindowManagers, KeyboardFocus,
+    testing::Values(
+        WindowManager{"IceWM", {"icewm"}}, WindowManager{"JWM", {"jwm"}},
+        WindowManager{"Openbox", {"openbox"}},
+        WindowManager{"Xfwm4", {"xfwm4", "--compositor=off"}},
+        // Without a picture program of its liking, Fluxbox
+        // puts up a message about the wallpaper, which takes
+        // the keys.
+        WindowManager{"Fluxbox", {"fluxbox"}, {{".fluxbox/overlay", "background: none\n"}}},
+        // Not in the project's package list (KWin brings a
+        // good part of KDE); measured where installed.
+        WindowManager{"Mutter",
+                      {"dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"}},
+        WindowManager{"KWin", {"dbus-run-session", "--", "kwin_x11", "--replace"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
