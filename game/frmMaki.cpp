@@ -35,7 +35,7 @@ bool isMenuKey(const QKeyEvent* event) {
 
 } // namespace
 
-frmMaki::frmMaki() : Form(QStringLiteral("frmMaki")) {
+frmMaki::frmMaki() : Form(QStringLiteral("frmMaki"), forms::FormStyle::KeyboardPanel) {
     Move(0, 0, 4680, 3090);
     setAccessibleName(TextOf(Text::ScrollName));
     const QFont font = forms::UiFont(9.0);
@@ -166,6 +166,12 @@ void frmMaki::MouseDown(int button, int, float x, float y) {
     if (button != forms::RightButton || !MenuAllowed())
         return;
     forms::Load<frmMenu>().PopupMenu(*this, x, y);
+}
+
+// The scroll is the window the window manager shows as the game's: closing it (Alt+F4, the
+// window manager's close) leaves the game as 終了 does.
+void frmMaki::CloseRequested() {
+    forms::Load<frmMenu>().mend_Click();
 }
 
 void frmMaki::MenuKey() {

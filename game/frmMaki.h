@@ -40,6 +40,7 @@ public:
 
 protected:
     void MouseDown(int button, int shift, float x, float y) override;
+    void CloseRequested() override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

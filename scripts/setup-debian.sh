@@ -16,7 +16,7 @@ set -uo pipefail
 build_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
-    libxcb1-dev libxcb-shape0-dev libxcb-xinput-dev
+    libxcb1-dev libxcb-shape0-dev
     file
     fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
 )
@@ -29,7 +29,7 @@ packages=(
     # the game on it
     xvfb xauth x11-utils x11-xkb-utils xdotool imagemagick icewm
     # More window managers, and another program to click into, for the keyboard focus tests
-    xterm jwm openbox xfwm4
+    xterm jwm openbox xfwm4 fluxbox
     # Checking an installed copy and the Debian package: the menu entry's and the description's
     # validators, the manual page reader, Debian's package checker
     desktop-file-utils appstream man-db lintian

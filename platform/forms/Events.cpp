@@ -2,6 +2,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/KeyRepeat.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -258,6 +259,7 @@ private:
                            press.nativeScanCode(), press.nativeVirtualKey(),
                            press.nativeModifiers(), press.text(), press.isAutoRepeat(),
                            press.count());
+        override.setTimestamp(press.timestamp());
         QCoreApplication::sendEvent(focused, &override);
     }
 
@@ -271,6 +273,8 @@ InputHold& inputHold() {
         auto* hold = new InputHold;
         hold->setParent(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(hold);
+        // Seen before the hold, so that a repeat is judged where it is delivered.
+        detail::GateKeyRepeats();
         return hold;
     }();
     return *instance;

@@ -1,5 +1,6 @@
 #include "platform/forms/Form.h"
 
+#include "platform/forms/ClickInProgress.h"
 #include "platform/forms/NativeDesktop.h"
 #include "platform/forms/NativeFrame.h"
 #include "platform/forms/PictureBox.h"
@@ -40,6 +41,11 @@ Qt::WindowFlags flagsFor(FormStyle style) {
     if (style == FormStyle::FixedDialog)
         return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    // Undecorated, as a utility window (which window managers neither shadow nor list), above
+    // the others; its place is asked as the program's own, which window managers keep.
+    if (style == FormStyle::KeyboardPanel)
+        return Qt::Window | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
+               Qt::NoDropShadowWindowHint;
     // The window manager neither places nor decorates these windows: they stand exactly where
     // the game puts them, also over a taskbar's reserved edge, and above other windows.
     return Qt::Window | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
@@ -267,6 +273,7 @@ QWidget* Form::ControlNamed(const QString& name) const {
 
 void Form::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    const ClickInProgress click;
     const QPointF position = event->position();
     MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
               float(position.x()) * Screen::TwipsPerPixelX(),
@@ -275,7 +282,7 @@ void Form::mousePressEvent(QMouseEvent* event) {
 
 void Form::closeEvent(QCloseEvent* event) {
     event->ignore();
-    Unload();
+    CloseRequested();
 }
 
 std::vector<Form*> LoadedForms() {

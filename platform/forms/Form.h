@@ -2,6 +2,12 @@
 // A form: a top-level window of the game, borderless and kept out of the taskbar, or (the one
 // exception) a framed dialog. Forms are loaded at first use, kept in the collection of loaded
 // forms, and unloaded by the game.
+//
+// The borderless windows that only show pictures bypass the window manager, so that they stand
+// exactly where the game puts them, also over a taskbar's reserved edge. The one window that
+// takes the keyboard is the window manager's like any other program's, only undecorated: the
+// window manager gives it the keys and takes them away by its own rules, and shows it as active
+// exactly when it has them.
 
 #include "platform/forms/AccessiblePart.h"
 #include "platform/forms/AccessibleRole.h"
@@ -24,7 +30,11 @@ namespace forms {
 
 class PictureBox;
 
-enum class FormStyle { Borderless, FixedDialog };
+enum class FormStyle {
+    Borderless,    // pictures only; bypasses the window manager
+    KeyboardPanel, // borderless, takes the keyboard; managed by the window manager
+    FixedDialog,
+};
 
 // Mouse button codes as the handlers receive them.
 constexpr int LeftButton = 1;
@@ -43,7 +53,7 @@ public:
     QString Tag() const { return tag_; }
     void SetTag(const QString& tag) { tag_ = tag; }
 
-    bool IsBorderless() const { return style_ == FormStyle::Borderless; }
+    bool IsBorderless() const { return style_ != FormStyle::FixedDialog; }
 
     // How a screen reader presents the window: its role, and a name that says what the window
     // is or, for a balloon or a counter, what it shows. A new name is announced as a change.
@@ -93,6 +103,9 @@ protected:
     virtual void QueryUnload(bool& cancel, int reason);
     virtual void OnUnload() {}
     virtual void MouseDown(int button, int shift, float x, float y);
+    // The window system asks to close the window (the window manager's close, Alt+F4): the form
+    // is unloaded unless a form overrides this.
+    virtual void CloseRequested() { Unload(); }
 
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -1,8 +1,8 @@
 #include "platform/forms/KeyboardFocus.h"
 
+#include "platform/forms/ClickInProgress.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Form.h"
-#include "platform/forms/NativeDesktop.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -40,11 +40,10 @@ ClickFocus& clickFocus() {
 
 } // namespace
 
+// For a window the window manager manages, the toolkit asks the window manager to make it the
+// active window, with the time of the player's latest input; the window manager decides.
 void TakeKeyboardFocus(Form& form) {
-    NativeDesktop& desktop = CurrentNativeDesktop();
-    desktop.FollowClicksElsewhere();
     form.activateWindow();
-    desktop.GiveInputFocus(form);
 }
 
 void SetKeyboardHome(Form* home) {
@@ -55,15 +54,15 @@ bool HasKeyboardFocus() {
     return QGuiApplication::focusWindow() != nullptr;
 }
 
-KeyboardFocusReturn::KeyboardFocusReturn() : hadFocus_(HasKeyboardFocus()) {}
+KeyboardFocusReturn::KeyboardFocusReturn()
+    : hadFocus_(HasKeyboardFocus() || ClickInProgress::Any()) {}
 
 KeyboardFocusReturn::~KeyboardFocusReturn() {
     Form* home = clickFocus().home;
     if (!hadFocus_ || home == nullptr || !home->isVisible())
         return;
-    // A window manager gives the keyboard to one of the windows it manages when a dialog
-    // closes, never to a window that bypasses it: that is taken back once it has.
-    CurrentNativeDesktop().AwaitWindowManagerAfterClose();
+    // The request follows the close of the menu or dialog on the connection, so the window
+    // manager hears it after the close and has the last word: no wait for its own choice.
     TakeKeyboardFocus(*home);
     if (home->focusWidget() == nullptr)
         home->setFocus(Qt::OtherFocusReason);

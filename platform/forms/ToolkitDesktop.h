@@ -26,9 +26,7 @@ public:
     NativeFrame& Frame() override { return frame_; }
     void KeepOutOfTaskbar(QWidget&) override {}
     void KeepContentsWhenCovered(QWidget&) override {}
-    void GiveInputFocus(QWidget&) override {}
-    void FollowClicksElsewhere() override {}
-    void AwaitWindowManagerAfterClose() override {}
+    bool IsRepeatedKeyPress(quint32, quint64) const override { return false; }
     // The toolkit's available geometry is the only reading there is.
     std::optional<WindowManagerAreas> PublishedAreas() override { return std::nullopt; }
 

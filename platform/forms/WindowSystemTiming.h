@@ -15,13 +15,4 @@ inline constexpr int HideHoldMilliseconds = 16;
 // exposed holds the program up only for a moment instead of hanging it.
 inline constexpr int ExposeWaitMilliseconds = 100;
 
-// A window manager learns of a closed dialog from the server and gives the keyboard to another
-// window within a few milliseconds; a quarter of a second leaves room for a busy machine and is
-// still less than a player takes to press the next key.
-inline constexpr int WindowManagerAnswerMilliseconds = 250;
-
-// While it waits for the window manager, the program looks again this often: each look is a
-// round trip, so the wait ends within a look of the answer and keeps the server almost idle.
-inline constexpr int WindowManagerLookMilliseconds = 2;
-
 } // namespace forms::timing

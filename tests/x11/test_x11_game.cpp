@@ -622,14 +622,23 @@ TEST_F(RealXServer, UnderIceWMWindowsStandOnTheTaskbarAndStayOutOfIt) {
         return;
     const Layout layout{ScreenSize.width(), x_->WorkAreaBottom()};
 
+    // The windows that bypass the window manager are none of its clients; the scroll is, and the
+    // window manager keeps the states that leave it out of the taskbar and the pager (it writes a
+    // client's _NET_WM_STATE itself, with only the states it honours).
     const auto expectOutOfTaskbar = [&](const WindowInfo& window, const char* role) {
         const std::vector<std::uint32_t> clients = x_->Property32(x_->Root(), "_NET_CLIENT_LIST");
-        EXPECT_EQ(std::count(clients.begin(), clients.end(), window.id), 0)
-            << "the " << role << " is listed in the taskbar";
         const std::vector<std::uint32_t> states = x_->Property32(window.id, "_NET_WM_STATE");
-        EXPECT_EQ(std::count(states.begin(), states.end(), x_->Atom("_NET_WM_STATE_SKIP_TASKBAR")),
-                  1)
-            << "the " << role << " does not ask to be left out of the taskbar";
+        const auto hasState = [&](const char* name) {
+            return std::count(states.begin(), states.end(), x_->Atom(name)) == 1;
+        };
+        if (window.overrideRedirect) {
+            EXPECT_EQ(std::count(clients.begin(), clients.end(), window.id), 0)
+                << "the " << role << " is listed in the taskbar";
+        }
+        EXPECT_TRUE(hasState("_NET_WM_STATE_SKIP_TASKBAR"))
+            << "the " << role << " is not left out of the taskbar";
+        EXPECT_TRUE(window.overrideRedirect || hasState("_NET_WM_STATE_SKIP_PAGER"))
+            << "the " << role << " is not left out of the pager";
     };
 
     EXPECT_EQ(windows.figure.geometry, layout.Figure());

@@ -14,6 +14,8 @@ constexpr const char* Names[] = {
     "_NET_WM_STATE",
     "_NET_WM_STATE_SKIP_TASKBAR",
     "_NET_WM_STATE_SKIP_PAGER",
+    "_NET_WM_STATE_ABOVE",
+    "_NET_WM_STATE_STICKY",
     "_NET_ACTIVE_WINDOW",
     "_NET_WORKAREA",
     "_NET_CURRENT_DESKTOP",

@@ -16,6 +16,8 @@ enum class Atom {
     WmState,
     WmStateSkipTaskbar,
     WmStateSkipPager,
+    WmStateAbove,
+    WmStateSticky,
     ActiveWindow,
     WorkArea,
     CurrentDesktop,

@@ -1,6 +1,5 @@
 #include "platform/forms/x11/Desktop.h"
 
-#include "platform/forms/x11/WindowManagerWait.h"
 #include "platform/forms/x11/WindowRequests.h"
 
 #include <QByteArray>
@@ -10,7 +9,7 @@ namespace forms::x11 {
 
 Desktop::Desktop(xcb_connection_t* connection, const xcb_screen_t& screen)
     : connection_(connection, screen), grab_(connection_), frame_(connection_, grab_),
-      areas_(connection_), clicks_(connection_) {
+      areas_(connection_) {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -22,12 +21,9 @@ void Desktop::KeepContentsWhenCovered(QWidget& window) {
     x11::KeepContentsWhenCovered(connection_, window);
 }
 
-void Desktop::GiveInputFocus(QWidget& window) {
-    x11::GiveInputFocus(connection_, window);
-}
-
-void Desktop::AwaitWindowManagerAfterClose() {
-    x11::AwaitWindowManagerAfterClose(connection_);
+bool Desktop::IsRepeatedKeyPress(quint32 nativeScanCode, quint64 timestamp) const {
+    return nativeScanCode < 256 &&
+           keys_.IsRepeat(std::uint8_t(nativeScanCode), xcb_timestamp_t(timestamp));
 }
 
 bool Desktop::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
@@ -38,6 +34,12 @@ bool Desktop::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
     switch (event.response_type & 0x7f) {
     case XCB_EXPOSE:
         return frame_.DropExpose(event);
+    case XCB_KEY_PRESS:
+        keys_.Pressed(reinterpret_cast<const xcb_key_press_event_t&>(event));
+        return false;
+    case XCB_KEY_RELEASE:
+        keys_.Released(reinterpret_cast<const xcb_key_release_event_t&>(event));
+        return false;
     case XCB_PROPERTY_NOTIFY: {
         const auto& notice = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         areas_.PropertyChanged(notice);
@@ -51,9 +53,6 @@ bool Desktop::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
         return false;
     case XCB_CONFIGURE_NOTIFY:
         areas_.WindowConfigured(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
-        return false;
-    case XCB_GE_GENERIC:
-        clicks_.ExtensionEvent(event);
         return false;
     default:
         return false;

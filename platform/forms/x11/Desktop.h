@@ -5,9 +5,9 @@
 // when it runs on an X server and destroys it with itself (see Open.h).
 
 #include "platform/forms/NativeDesktop.h"
-#include "platform/forms/x11/ClickFollower.h"
 #include "platform/forms/x11/Connection.h"
 #include "platform/forms/x11/Frame.h"
+#include "platform/forms/x11/KeyRepeats.h"
 #include "platform/forms/x11/PublishedAreaReader.h"
 #include "platform/forms/x11/ServerGrab.h"
 
@@ -26,10 +26,8 @@ public:
     NativeFrame& Frame() override { return frame_; }
     void KeepOutOfTaskbar(QWidget& window) override;
     void KeepContentsWhenCovered(QWidget& window) override;
-    void GiveInputFocus(QWidget& window) override;
-    void FollowClicksElsewhere() override { clicks_.Start(); }
-    void AwaitWindowManagerAfterClose() override;
     std::optional<detail::WindowManagerAreas> PublishedAreas() override { return areas_.Read(); }
+    bool IsRepeatedKeyPress(quint32 nativeScanCode, quint64 timestamp) const override;
 
     // Every event Qt takes from the X server passes here first; true keeps it from Qt.
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
@@ -39,7 +37,7 @@ private:
     ServerGrab grab_;
     x11::Frame frame_;
     PublishedAreaReader areas_;
-    ClickFollower clicks_;
+    KeyRepeats keys_;
 };
 
 } // namespace forms::x11

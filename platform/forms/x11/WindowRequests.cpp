@@ -12,8 +12,9 @@
 namespace forms::x11 {
 
 void KeepOutOfTaskbar(const Connection& connection, QWidget& window) {
-    const std::array<xcb_atom_t, 2> states = {connection[Atom::WmStateSkipTaskbar],
-                                              connection[Atom::WmStateSkipPager]};
+    const std::array<xcb_atom_t, 4> states = {
+        connection[Atom::WmStateSkipTaskbar], connection[Atom::WmStateSkipPager],
+        connection[Atom::WmStateAbove], connection[Atom::WmStateSticky]};
     xcb_change_property(connection.get(), XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()),
                         connection[Atom::WmState], XCB_ATOM_ATOM, 32, std::uint32_t(states.size()),
                         states.data());
@@ -23,14 +24,6 @@ void KeepContentsWhenCovered(const Connection& connection, QWidget& window) {
     const std::uint32_t keep = XCB_BACKING_STORE_WHEN_MAPPED;
     xcb_change_window_attributes(connection.get(), xcb_window_t(window.winId()),
                                  XCB_CW_BACKING_STORE, &keep);
-}
-
-void GiveInputFocus(const Connection& connection, QWidget& window) {
-    if (!window.isVisible() || !window.windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
-        return;
-    xcb_set_input_focus(connection.get(), XCB_INPUT_FOCUS_PARENT, xcb_window_t(window.winId()),
-                        XCB_CURRENT_TIME);
-    connection.Flush();
 }
 
 bool IsOwnStateNotice(const Connection& connection, const xcb_property_notify_event_t& notice) {
