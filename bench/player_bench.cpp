@@ -209,24 +209,11 @@ public:
             if ((raw->response_type & 0x80) != 0)
                 continue;
             const std::uint8_t type = raw->response_type & 0x7F;
-            if (type == XCB_CREATE_NOTIFY) {
-                const auto* create = reinterpret_cast<xcb_create_notify_event_t*>(raw);
-                if (create->parent != x_.Root())
-                    continue;
-                geometry_[create->window] =
-                    QRect(create->x, create->y, create->width, create->height);
-                xcb_shape_select_input(c_, create->window, 1);
-                xcb_flush(c_);
+            if (takeGeometry(*raw))
                 continue;
-            }
-            if (type == XCB_CONFIGURE_NOTIFY) {
-                const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(raw);
-                const auto known = geometry_.find(configure->window);
-                if (known != geometry_.end())
-                    known->second =
-                        QRect(configure->x, configure->y, configure->width, configure->height);
-                continue;
-            }
+            // A window placed, cut and mapped in one step may report its new shape before its
+            // new place: the notices already read count for where it stands.
+            takeQueuedGeometry();
             if (type == XCB_MAP_NOTIFY) {
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(raw);
                 if (!ours(map->window))
@@ -259,6 +246,35 @@ public:
 private:
     bool ours(xcb_window_t window) const { return geometry_.count(window) != 0; }
 
+    // Takes a window's creation or new place from its notice; false for other events.
+    bool takeGeometry(const xcb_generic_event_t& raw) {
+        const std::uint8_t type = raw.response_type & 0x7F;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto& create = reinterpret_cast<const xcb_create_notify_event_t&>(raw);
+            if (create.parent != x_.Root())
+                return true;
+            geometry_[create.window] = QRect(create.x, create.y, create.width, create.height);
+            xcb_shape_select_input(c_, create.window, 1);
+            xcb_flush(c_);
+            return true;
+        }
+        if (type == XCB_CONFIGURE_NOTIFY) {
+            const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(raw);
+            const auto known = geometry_.find(configure.window);
+            if (known != geometry_.end())
+                known->second = QRect(configure.x, configure.y, configure.width, configure.height);
+            return true;
+        }
+        return false;
+    }
+
+    void takeQueuedGeometry() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::erase_if(queue_, [&](const Arrived& arrived) {
+            return (arrived.event->response_type & 0x80) == 0 && takeGeometry(*arrived.event);
+        });
+    }
+
     std::uint8_t shapeEvent() {
         if (shapeBase_ == 0) {
             const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c_, &xcb_shape_id);
@@ -272,15 +288,22 @@ private:
         Clock::time_point at;
     };
 
+    // Events that came in one piece (a window's new place, outline and map in one step) are
+    // queued together, so that a shape change is never read before the place sent with it.
     void read() {
         while (xcb_generic_event_t* raw = xcb_wait_for_event(c_)) {
-            Arrived arrived;
-            arrived.at = Clock::now();
-            arrived.event.reset(raw);
+            const Clock::time_point at = Clock::now();
+            std::vector<Arrived> batch;
+            for (; raw != nullptr; raw = xcb_poll_for_event(c_)) {
+                batch.emplace_back();
+                batch.back().at = at;
+                batch.back().event.reset(raw);
+            }
             if (stopping_)
                 break;
             const std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(std::move(arrived));
+            for (Arrived& arrived : batch)
+                queue_.push_back(std::move(arrived));
             arrived_.notify_one();
         }
         const std::lock_guard<std::mutex> lock(mutex_);
