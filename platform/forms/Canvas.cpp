@@ -76,6 +76,19 @@ void Canvas::paintSurface(QPainter& painter, const QRect& area) const {
     }
 }
 
+void Canvas::ResetToNew() {
+    renewWindowHandle();
+    backColour_ = DefaultBackColour;
+    foreColour_ = 0;
+    autoRedraw_ = false;
+    fontName_ = QStringLiteral("ＭＳ Ｐゴシック");
+    fontSize_ = 9.0;
+    fontBold_ = false;
+    updateFont();
+    applyShape(nullptr);
+    Cls();
+}
+
 void Canvas::ReleaseHandles() {
     releaseWindowHandle();
     for (Canvas* child : findChildren<Canvas*>(Qt::FindDirectChildrenOnly))

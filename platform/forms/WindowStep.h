@@ -16,6 +16,7 @@
 // neither for as long as that takes. It leaves when the program next waits, or after a frame of
 // the screen if no window is mapped before.
 
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 
@@ -100,6 +101,12 @@ private:
     // over and paints its window buffer again whole.
     bool decideOwnPictures();
     bool putFrame(const QRect& area);
+    // Puts the window's whole picture, or only the band that changed since the last whole
+    // picture when the window has shown that one ever since.
+    bool putWholePicture(const QImage& pixels, const QPoint& at);
+    // The window's pixels are gone (it was unmapped) or were put in part: the next picture goes
+    // whole.
+    void forgetPicture();
 
     Window& window_;
     Hold hold_ = Hold::None;
@@ -109,6 +116,9 @@ private:
     bool ownPictures_ = false;
     std::optional<QRect> heldPlace_;
     std::optional<std::optional<QRegion>> heldShape_;
+    // The last whole picture put on the window while it stayed mapped, in device pixels.
+    QImage shownPicture_;
+    QRect shownArea_;
 };
 
 } // namespace forms
