@@ -187,6 +187,7 @@ public:
         enum Kind { Map, Unmap, Shape } kind;
         xcb_window_t window;
         Clock::time_point at;
+        QRect extents; // of a new shape, in the window's pixels
     };
 
     // Waits up to `timeout` for the next event of the program's windows.
@@ -218,21 +219,23 @@ public:
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(raw);
                 if (!ours(map->window))
                     continue;
-                event = {Event::Map, map->window, arrived.at};
+                event = {Event::Map, map->window, arrived.at, {}};
                 return true;
             }
             if (type == XCB_UNMAP_NOTIFY) {
                 const auto* unmap = reinterpret_cast<xcb_unmap_notify_event_t*>(raw);
                 if (!ours(unmap->window))
                     continue;
-                event = {Event::Unmap, unmap->window, arrived.at};
+                event = {Event::Unmap, unmap->window, arrived.at, {}};
                 return true;
             }
             if (type == shapeEvent()) {
                 const auto* shape = reinterpret_cast<xcb_shape_notify_event_t*>(raw);
                 if (shape->shape_kind != XCB_SHAPE_SK_BOUNDING || !ours(shape->affected_window))
                     continue;
-                event = {Event::Shape, shape->affected_window, arrived.at};
+                event = {Event::Shape, shape->affected_window, arrived.at,
+                         QRect(shape->extents_x, shape->extents_y, shape->extents_width,
+                               shape->extents_height)};
                 return true;
             }
         }
@@ -332,6 +335,14 @@ double cpuPerSecond(pid_t pid, double seconds) {
     const double before = cpuMilliseconds(pid);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     return (cpuMilliseconds(pid) - before) / seconds;
+}
+
+// A stage is a window at the screen's origin, as wide as the screen, whose outline stands on the
+// lower half of the screen. A window made a stage as it changes its shape may tell of its new
+// shape before its new place: then the shape's place alone tells.
+bool isStageShape(const Watcher::Event& shape, const QRect& geometry, QSize screen) {
+    return (geometry.topLeft() == QPoint(0, 0) && geometry.width() == screen.width()) ||
+           shape.extents.bottom() > screen.height() / 2;
 }
 
 std::vector<std::string> programEnvironment(const std::string& display, const Screen& screen,
@@ -456,9 +467,8 @@ GameRun playTwoQuestions(const std::string& game, const Screen& screen, int leve
     int levelClicks = 1;
 
     // The stage is the game's window at the screen's origin, as wide as the screen.
-    const auto isStage = [&](xcb_window_t window) {
-        const QRect geometry = watcher.Geometry(window);
-        return geometry.topLeft() == QPoint(0, 0) && geometry.width() == screen.size.width();
+    const auto isStage = [&](const Watcher::Event& shape) {
+        return isStageShape(shape, watcher.Geometry(shape.window), screen.size);
     };
     // The line-up's steps are the stage's shape changes: ten in each question's line-up. The
     // step that begins the question after the last one measured ends the run.
@@ -489,7 +499,7 @@ GameRun playTwoQuestions(const std::string& game, const Screen& screen, int leve
             }
             continue;
         }
-        if (stage == 0 && event.kind == Watcher::Event::Shape && isStage(event.window))
+        if (stage == 0 && event.kind == Watcher::Event::Shape && isStage(event))
             stage = event.window;
         const bool onStage = event.window == stage;
         if (event.kind == Watcher::Event::Map && !onStage)
@@ -622,9 +632,7 @@ std::vector<QuestionCpu> playFloor(const std::string& floor, const Screen& scree
         if (!watcher.Next(event, std::chrono::seconds(1)) ||
             event.kind != Watcher::Event::Shape)
             continue;
-        const QRect geometry = watcher.Geometry(event.window);
-        if (stage == 0 && geometry.topLeft() == QPoint(0, 0) &&
-            geometry.width() == screen.size.width())
+        if (stage == 0 && isStageShape(event, watcher.Geometry(event.window), screen.size))
             stage = event.window;
         if (event.window != stage)
             continue;
