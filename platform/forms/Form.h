@@ -121,6 +121,7 @@ private:
     bool showsImageAlone() const override;
     bool mayHoldHide() const override { return !unloaded_ && modalLoop_ == nullptr; }
     QRect outlineBox() const override;
+    QRegion outlineShape() const override { return outline(); }
     void paintImage(QPainter& painter, const QRect& area) const override {
         paintSurface(painter, area);
     }

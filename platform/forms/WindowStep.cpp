@@ -275,22 +275,26 @@ bool WindowStep::putWholePicture(const QImage& pixels, const QPoint& at) {
     QWidget& widget = window_.widget();
     NativeFrame& frame = CurrentNativeFrame();
     const QRect area(at, pixels.size());
-    const bool stillShown = !shownPicture_.isNull();
-    const QRect band =
-        stillShown ? ChangedBand(shownPicture_, shownArea_, pixels, area) : area;
+    const QRegion outline = window_.outlineShape();
+    const bool stillShown =
+        !shownPicture_.isNull() && !outline.isEmpty() && !shownOutline_.isEmpty();
+    QRect band = area;
+    if (stillShown) {
+        band = ChangedBand(shownPicture_, shownArea_, pixels, area);
+        // Where the outline grew the window has shown nothing yet.
+        const QRegion added = outline - shownOutline_;
+        band |= win32::DeviceRect(added.boundingRect(), widget.devicePixelRatioF()) & area;
+    }
     shownPicture_ = pixels;
     shownArea_ = area;
-    // The line-up adds one figure a step: the figures already shown need not travel again.
-    if (stillShown && band != area) {
-        if (band.isEmpty())
-            return true;
-        const bool put =
-            frame.PutPixels(widget, pixels.copy(band.translated(-area.topLeft())), band.topLeft());
-        if (!put)
-            forgetPicture();
-        return put;
-    }
-    const bool put = frame.PutWholePicture(widget, pixels, at);
+    shownOutline_ = outline;
+    // The line-up adds one figure a step: the figures already shown need not travel again. With
+    // the rest of the window as it was, the band completes the whole picture.
+    const bool put = band.isEmpty() ||
+                     (stillShown && band != area
+                          ? frame.PutWholePicture(
+                                widget, pixels.copy(band.translated(-area.topLeft())), band.topLeft())
+                          : frame.PutWholePicture(widget, pixels, at));
     if (!put)
         forgetPicture();
     return put;
@@ -299,6 +303,7 @@ bool WindowStep::putWholePicture(const QImage& pixels, const QPoint& at) {
 void WindowStep::forgetPicture() {
     shownPicture_ = QImage();
     shownArea_ = QRect();
+    shownOutline_ = QRegion();
 }
 
 bool WindowStep::answerExpose() {

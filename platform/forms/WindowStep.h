@@ -46,6 +46,8 @@ public:
         virtual bool mayHoldHide() const = 0;
         // The box of the outline within the window, in its logical pixels.
         virtual QRect outlineBox() const = 0;
+        // The outline itself (empty: none).
+        virtual QRegion outlineShape() const = 0;
         virtual void paintImage(QPainter& painter, const QRect& area) const = 0;
 
     protected:
@@ -102,7 +104,8 @@ private:
     bool decideOwnPictures();
     bool putFrame(const QRect& area);
     // Puts the window's whole picture, or only the band that changed since the last whole
-    // picture when the window has shown that one ever since.
+    // picture when the window has shown that one ever since: the pixels that differ and those
+    // the outline takes in.
     bool putWholePicture(const QImage& pixels, const QPoint& at);
     // The window's pixels are gone (it was unmapped) or were put in part: the next picture goes
     // whole.
@@ -119,6 +122,7 @@ private:
     // The last whole picture put on the window while it stayed mapped, in device pixels.
     QImage shownPicture_;
     QRect shownArea_;
+    QRegion shownOutline_;
 };
 
 } // namespace forms
