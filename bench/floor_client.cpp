@@ -55,7 +55,8 @@ Picture makePicture(int width, int height, int ratio, double shrink, std::uint32
     picture.height = height * ratio;
     picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
     picture.inside.resize(picture.pixels.size());
-    const double a = picture.width / 2.0 * (1.0 - shrink), b = picture.height / 2.0 * (1.0 - shrink);
+    const double a = picture.width / 2.0 * (1.0 - shrink),
+                 b = picture.height / 2.0 * (1.0 - shrink);
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
             const double dx = (x + 0.5 - picture.width / 2.0) / a;
@@ -86,7 +87,8 @@ public:
             smoke_.push_back(
                 makePicture(FigureWidth, FigureHeight, ratio, 0.15 * frame, 0xd0d0d0u));
         for (int digit = 0; digit < 6; ++digit)
-            digits_.push_back(makePicture(DigitSize, DigitSize + 1, ratio, 0.03 * digit, 0xffffffu));
+            digits_.push_back(
+                makePicture(DigitSize, DigitSize + 1, ratio, 0.03 * digit, 0xffffffu));
         list_ = makePicture(ListWidth, ListHeight, ratio, 0, 0xffffffu);
         for (Picture* picture : {&list_}) // a list is a rectangle
             picture->inside.assign(picture->inside.size(), true);
@@ -99,10 +101,12 @@ public:
         // stages do; their pictures and outlines cover only the row.
         lineUp_ = makeWindow(0, 0, screen_->width_in_pixels, std::uint16_t(bottom));
         smokeRow_ = makeWindow(0, 0, screen_->width_in_pixels, std::uint16_t(bottom));
-        digit_ = makeWindow(rowX_ + rowWidth / 2, rowY_ - 3 * DigitSize * ratio,
-                            std::uint16_t(DigitSize * ratio), std::uint16_t((DigitSize + 1) * ratio));
-        listWindow_ = makeWindow(rowX_, rowY_ - ListHeight * ratio - 60 * ratio,
-                                 std::uint16_t(ListWidth * ratio), std::uint16_t(ListHeight * ratio));
+        digit_ =
+            makeWindow(rowX_ + rowWidth / 2, rowY_ - 3 * DigitSize * ratio,
+                       std::uint16_t(DigitSize * ratio), std::uint16_t((DigitSize + 1) * ratio));
+        listWindow_ =
+            makeWindow(rowX_, rowY_ - ListHeight * ratio - 60 * ratio,
+                       std::uint16_t(ListWidth * ratio), std::uint16_t(ListHeight * ratio));
         rowMask_ = xcb_generate_id(c_);
         xcb_create_pixmap(c_, 1, rowMask_, screen_->root, std::uint16_t(rowWidth),
                           std::uint16_t(FigureHeight * ratio));
@@ -126,8 +130,8 @@ public:
             const Picture& figure = figures_[size_t(kinds.back())];
             const int x = slot * FigureWidth * ratio_;
             putMask(rowMask_, figure, x, 0);
-            xcb_shape_mask(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, lineUp_, std::int16_t(rowX_),
-                           std::int16_t(rowY_), rowMask_);
+            xcb_shape_mask(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, lineUp_,
+                           std::int16_t(rowX_), std::int16_t(rowY_), rowMask_);
             putPicture(lineUp_, figure, rowX_ + x, rowY_);
             if (slot == 0)
                 xcb_map_window(c_, lineUp_);
@@ -167,8 +171,9 @@ public:
     void wait(int milliseconds) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - Clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count();
             if (left <= 0)
                 return;
             pollfd descriptor{xcb_get_file_descriptor(c_), POLLIN, 0};
@@ -185,11 +190,10 @@ private:
     xcb_window_t makeWindow(int x, int y, std::uint16_t width, std::uint16_t height) {
         const xcb_window_t window = xcb_generate_id(c_);
         const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1, XCB_EVENT_MASK_EXPOSURE};
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, screen_->root, std::int16_t(x),
-                          std::int16_t(y), width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen_->root_visual,
-                          XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
-                          values);
+        xcb_create_window(
+            c_, XCB_COPY_FROM_PARENT, window, screen_->root, std::int16_t(x), std::int16_t(y),
+            width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
+            XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
         return window;
     }
 
@@ -260,8 +264,8 @@ private:
                           std::uint16_t(picture.width), std::uint16_t(rows), std::int16_t(x),
                           std::int16_t(y + top), 0, 24,
                           std::uint32_t(size_t(picture.width) * size_t(rows) * 4),
-                          reinterpret_cast<const std::uint8_t*>(picture.pixels.data() +
-                                                                size_t(top) * size_t(picture.width)));
+                          reinterpret_cast<const std::uint8_t*>(
+                              picture.pixels.data() + size_t(top) * size_t(picture.width)));
         }
     }
 

@@ -50,8 +50,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -197,7 +197,8 @@ public:
             Arrived arrived;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                if (!arrived_.wait_until(lock, deadline, [&] { return !queue_.empty() || closed_; }))
+                if (!arrived_.wait_until(lock, deadline,
+                                         [&] { return !queue_.empty() || closed_; }))
                     return false;
                 if (queue_.empty())
                     return false;
@@ -629,8 +630,7 @@ std::vector<QuestionCpu> playFloor(const std::string& floor, const Screen& scree
     Watcher::Event event{};
     const auto deadline = Clock::now() + std::chrono::seconds(20 * (QuestionsPerRun + 1));
     while (Clock::now() < deadline && int(questions.size()) < QuestionsPerRun) {
-        if (!watcher.Next(event, std::chrono::seconds(1)) ||
-            event.kind != Watcher::Event::Shape)
+        if (!watcher.Next(event, std::chrono::seconds(1)) || event.kind != Watcher::Event::Shape)
             continue;
         if (stage == 0 && isStageShape(event, watcher.Geometry(event.window), screen.size))
             stage = event.window;
@@ -757,8 +757,8 @@ int main(int argc, char** argv) {
         // Per question (first, later): client CPU, X server CPU, bytes; the game's and the floor's.
         std::vector<std::vector<double>> client(QuestionsPerRun), serverCpu(QuestionsPerRun),
             bytes(QuestionsPerRun);
-        std::vector<std::vector<double>> floorClient(QuestionsPerRun),
-            floorServer(QuestionsPerRun), floorBytes(QuestionsPerRun);
+        std::vector<std::vector<double>> floorClient(QuestionsPerRun), floorServer(QuestionsPerRun),
+            floorBytes(QuestionsPerRun);
         bool incomplete = false;
         for (int round = 0; round < rounds; ++round) {
             AtRest referenceAtRest;
@@ -822,7 +822,8 @@ int main(int argc, char** argv) {
                 const bool referenceTurn = (turn == 0) == (pair % 2 == 0);
                 settle();
                 (referenceTurn ? moreReferenceStartUps : moreStartUps)
-                    .push_back(timeStartUp(referenceTurn ? reference : game, screen, work, server, x));
+                    .push_back(
+                        timeStartUp(referenceTurn ? reference : game, screen, work, server, x));
             }
         trace.close();
         server.Stop();
@@ -874,15 +875,15 @@ int main(int argc, char** argv) {
                     percentile(gaps, 0.5), percentile(gaps, 1));
         std::fflush(stdout);
         const std::string on = " (" + screen.name + ")";
-        goals.push_back({"client CPU, later question <= 1.5 x floor" + on,
-                         laterClientFigure.ratio(), 1.5});
+        goals.push_back(
+            {"client CPU, later question <= 1.5 x floor" + on, laterClientFigure.ratio(), 1.5});
         goals.push_back({"client CPU, first question <= 2 x floor" + on, firstClient.ratio(), 2.0});
-        goals.push_back({"X server CPU, later question <= 1.2 x floor" + on, laterServer.ratio(),
-                         1.2});
-        goals.push_back({"bytes to the X server, later question <= 1.5 x floor" + on,
-                         laterBytes.ratio(), 1.5});
-        goals.push_back({"CPU waiting <= reference at 10 wake-ups/s" + on, waitingFigure.ratio(),
-                         1.0});
+        goals.push_back(
+            {"X server CPU, later question <= 1.2 x floor" + on, laterServer.ratio(), 1.2});
+        goals.push_back(
+            {"bytes to the X server, later question <= 1.5 x floor" + on, laterBytes.ratio(), 1.5});
+        goals.push_back(
+            {"CPU waiting <= reference at 10 wake-ups/s" + on, waitingFigure.ratio(), 1.0});
         goals.push_back({"start-up <= 1.0 x reference" + on, startUp.ratio(), 1.0});
         laterClient[screen.name] = laterClientFigure.median;
     }

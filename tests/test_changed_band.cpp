@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"GrownToTheLeft", QRect(2, 0, 4, 2), QRect(0, 0, 6, 2), {}, QRect(0, 0, 2, 2)},
         BandCase{"GrownOnBothSides", QRect(2, 0, 2, 2), QRect(0, 0, 6, 2), {}, QRect(0, 0, 6, 2)},
         BandCase{"GrownBelow", QRect(0, 0, 4, 2), QRect(0, 0, 4, 3), {}, QRect(0, 2, 4, 1)},
-        BandCase{"OnePixelInside", QRect(0, 0, 5, 3), QRect(0, 0, 5, 3), {{2, 1}}, QRect(2, 1, 1, 1)},
+        BandCase{
+            "OnePixelInside", QRect(0, 0, 5, 3), QRect(0, 0, 5, 3), {{2, 1}}, QRect(2, 1, 1, 1)},
         BandCase{"ScatteredPixels",
                  QRect(0, 0, 8, 4),
                  QRect(0, 0, 8, 4),

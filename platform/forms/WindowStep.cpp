@@ -290,11 +290,12 @@ bool WindowStep::putWholePicture(const QImage& pixels, const QPoint& at) {
     shownOutline_ = outline;
     // The line-up adds one figure a step: the figures already shown need not travel again. With
     // the rest of the window as it was, the band completes the whole picture.
-    const bool put = band.isEmpty() ||
-                     (stillShown && band != area
-                          ? frame.PutWholePicture(
-                                widget, pixels.copy(band.translated(-area.topLeft())), band.topLeft())
-                          : frame.PutWholePicture(widget, pixels, at));
+    const bool put =
+        band.isEmpty() ||
+        (stillShown && band != area
+             ? frame.PutWholePicture(widget, pixels.copy(band.translated(-area.topLeft())),
+                                     band.topLeft())
+             : frame.PutWholePicture(widget, pixels, at));
     if (!put)
         forgetPicture();
     return put;

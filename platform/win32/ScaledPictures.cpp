@@ -3,8 +3,8 @@
 #include "platform/win32/DevicePixels.h"
 
 #include <map>
-#include <vector>
 #include <tuple>
+#include <vector>
 
 namespace win32 {
 namespace {
