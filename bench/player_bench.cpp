@@ -1,24 +1,35 @@
-// zivo-player-bench: what a player feels, measured from outside through the X server.
+// zivo-player-bench: what a player feels and what it costs, measured from outside through the X
+// server, beside a lean native floor and a small Qt program.
 //
-//     zivo-player-bench --game PATH --reference PATH [--ratio2] [--rounds N] [--start-ups N]
-//                       [--keep]
+//     zivo-player-bench --game PATH --reference PATH --floor PATH [--ratio2] [--rounds N]
+//                       [--start-ups N] [--keep]
 //
-// For each screen (a private Xvfb at 96 DPI, 1920 x 1080 and 3840 x 2160; with --ratio2 also
-// 3840 x 2160 at device pixel ratio 2) it plays N rounds (3 unless told). A round starts the
-// reference program, then a game: it clicks a level (0, 1, 2 in turn), lets the first question
-// run, answers it (a click on the list, Down, Return), answers the second question the same way
-// and stops at the third question's line-up. It prints, per screen: the time from exec to all
-// three start-up windows mapped (game and reference), the client and X-server CPU of the first
-// question of a game and of the second apart (each from its line-up's first step to the next
-// question's: the first pays what a game pays once, such as the first key press and the first
-// drop-down list), and from both questions pooled the line-up's intervals between steps as the
-// X server reports them (min, median, 95th percentile, max; the first interval of each line-up
-// also one by one) and the gaps between the line-up vanishing and the smoke appearing; and the
-// resident memory at rest (game and reference), while waiting for the first answer, and at its
-// peak. Each screen's work folder holds events.log, the windows' maps, unmaps and shape changes
-// as the benchmark saw them with the CPU used so far; it is kept with --keep or when a game did
-// not run through. --start-ups N adds N starts of each program alone per screen (start-up is the
-// noisiest figure), reported on a row of their own.
+// For each screen (a private Xvfb at 96 DPI, 1920 x 1080, 3840 x 2160 and 7680 x 4320; with
+// --ratio2 also 3840 x 2160 at device pixel ratio 2) it plays N rounds (5 unless told). A round
+// starts the reference program (a small Qt program with three shaped windows and a timer waking
+// it 10 times a second), then the floor client (bench/floor_client.cpp: one question's window
+// work done natively) and a game, in an order that alternates from round to round. The game: it
+// clicks a level (0, 1, 2 in turn), lets the first question run, answers it (a click on the list,
+// Down, Return), answers the second question the same way and stops at the third question's
+// line-up. The floor plays the same two questions and the start of a third.
+//
+// It prints, per screen, medians of the rounds with the worst round beside them and each figure's
+// ratio to the floor's or the reference's: the client and X-server CPU and the bytes the client
+// wrote (/proc/<pid>/io, nearly all of them to the X server) for the first question of a game and
+// for the second apart (each from its line-up's first step to the next question's: the first pays
+// what a game pays once, such as the first key press and the first drop-down list); the CPU per
+// second while the game waits for the first answer against the reference's at rest; the time from
+// exec to all three start-up windows mapped (game and reference); the line-up's intervals between
+// steps as the X server reports them and the gaps between the line-up vanishing and the smoke
+// appearing; and resident memory. Then it lists the goals and whether each is met.
+//
+// The X server's figure counts none of the benchmark's requests: the watcher asks the server
+// nothing (geometry comes from notices; its one request is to hear a new window's shape changes),
+// and the server's CPU for the benchmark's answer (xdotool), measured on its own on each screen,
+// is taken off the game's. Each screen's work folder holds events.log, the windows' maps, unmaps
+// and shape changes as the benchmark saw them with the CPU used so far; it is kept with --keep or
+// when a game did not run through. --start-ups N adds N starts of each program alone per screen
+// (start-up is the noisiest figure), reported on a row of their own.
 // It is a measuring program, not a test.
 
 #include "tests/x11/XSession.h"
@@ -39,8 +50,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -67,6 +78,18 @@ double cpuMilliseconds(pid_t pid) {
             total += nanoseconds / 1e6;
     }
     return total;
+}
+
+// Bytes the process has written so far (/proc/<pid>/io's wchar): while it plays, nearly all of
+// them go to the X server.
+double bytesWritten(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string field;
+    double value = 0;
+    while (io >> field >> value)
+        if (field == "wchar:")
+            return value;
+    return 0;
 }
 
 // A line of /proc/<pid>/status in megabytes ("VmRSS", "VmHWM").
@@ -96,7 +119,23 @@ constexpr int StepsPerLineUp = 10;
 struct QuestionCpu {
     double client = 0;
     double server = 0;
+    double bytes = 0;
 };
+
+// The CPU and bytes of a process and the X server so far.
+struct Counters {
+    double client = 0;
+    double server = 0;
+    double bytes = 0;
+};
+
+Counters countersNow(pid_t client, pid_t server) {
+    return {cpuMilliseconds(client), cpuMilliseconds(server), bytesWritten(client)};
+}
+
+QuestionCpu operator-(const Counters& end, const Counters& start) {
+    return {end.client - start.client, end.server - start.server, end.bytes - start.bytes};
+}
 
 // What one run of the game gave.
 struct GameRun {
@@ -104,6 +143,8 @@ struct GameRun {
     double restMegabytes = 0;
     double waitingMegabytes = 0;
     double peakMegabytes = 0;
+    // CPU per second while the first question waits for its answer.
+    double waitingCpuPerSecond = 0;
     std::vector<QuestionCpu> questions;
     std::vector<double> intervals;
     std::vector<double> firstIntervals;
@@ -111,13 +152,15 @@ struct GameRun {
     bool complete = false;
 };
 
-// Watches the top-level windows of one program: maps, unmaps, shape changes, geometry. A thread
-// of its own reads the events and notes when each arrived: the round trips the watcher makes
-// (a new window's owner, a geometry) wait while the game holds the server, and events read after
-// one would be timed late by as long.
+// Watches the top-level windows of one program: maps, unmaps, shape changes, geometry. It is made
+// before the program starts, and every top-level window made after that is the program's: only
+// one program runs at a time. It asks the X server nothing, so that the server's CPU counts none
+// of the benchmark's own requests: geometry comes from the windows' create and configure
+// notices, and the one request it makes is to hear the shape changes of each new window (a short
+// request without a reply). A thread of its own reads the events and notes when each arrived.
 class Watcher {
 public:
-    Watcher(XConnection& x, pid_t pid) : x_(x), c_(x.Raw()), pid_(std::uint32_t(pid)) {
+    explicit Watcher(XConnection& x) : x_(x), c_(x.Raw()) {
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c_, x.Root(), XCB_CW_EVENT_MASK, &mask);
         xcb_flush(c_);
@@ -144,6 +187,7 @@ public:
         enum Kind { Map, Unmap, Shape } kind;
         xcb_window_t window;
         Clock::time_point at;
+        QRect extents; // of a new shape, in the window's pixels
     };
 
     // Waits up to `timeout` for the next event of the program's windows.
@@ -153,7 +197,8 @@ public:
             Arrived arrived;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                if (!arrived_.wait_until(lock, deadline, [&] { return !queue_.empty() || closed_; }))
+                if (!arrived_.wait_until(lock, deadline,
+                                         [&] { return !queue_.empty() || closed_; }))
                     return false;
                 if (queue_.empty())
                     return false;
@@ -166,47 +211,72 @@ public:
             if ((raw->response_type & 0x80) != 0)
                 continue;
             const std::uint8_t type = raw->response_type & 0x7F;
+            if (takeGeometry(*raw))
+                continue;
+            // A window placed, cut and mapped in one step may report its new shape before its
+            // new place: the notices already read count for where it stands.
+            takeQueuedGeometry();
             if (type == XCB_MAP_NOTIFY) {
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(raw);
                 if (!ours(map->window))
                     continue;
-                xcb_shape_select_input(c_, map->window, 1);
-                xcb_flush(c_);
-                event = {Event::Map, map->window, arrived.at};
+                event = {Event::Map, map->window, arrived.at, {}};
                 return true;
             }
             if (type == XCB_UNMAP_NOTIFY) {
                 const auto* unmap = reinterpret_cast<xcb_unmap_notify_event_t*>(raw);
                 if (!ours(unmap->window))
                     continue;
-                event = {Event::Unmap, unmap->window, arrived.at};
+                event = {Event::Unmap, unmap->window, arrived.at, {}};
                 return true;
             }
             if (type == shapeEvent()) {
                 const auto* shape = reinterpret_cast<xcb_shape_notify_event_t*>(raw);
                 if (shape->shape_kind != XCB_SHAPE_SK_BOUNDING || !ours(shape->affected_window))
                     continue;
-                event = {Event::Shape, shape->affected_window, arrived.at};
+                event = {Event::Shape, shape->affected_window, arrived.at,
+                         QRect(shape->extents_x, shape->extents_y, shape->extents_width,
+                               shape->extents_height)};
                 return true;
             }
         }
     }
 
-    QRect Geometry(xcb_window_t window) {
-        const std::optional<WindowInfo> info = x_.Window(window);
-        return info ? info->geometry : QRect();
+    QRect Geometry(xcb_window_t window) const {
+        const auto known = geometry_.find(window);
+        return known != geometry_.end() ? known->second : QRect();
     }
 
 private:
-    bool ours(xcb_window_t window) {
-        const auto known = pids_.find(window);
-        if (known != pids_.end())
-            return known->second == pid_;
-        const std::vector<std::uint32_t> pid = x_.Property32(window, "_NET_WM_PID");
-        const bool mine = !pid.empty() && pid[0] == pid_;
-        if (!pid.empty())
-            pids_[window] = pid[0];
-        return mine;
+    bool ours(xcb_window_t window) const { return geometry_.count(window) != 0; }
+
+    // Takes a window's creation or new place from its notice; false for other events.
+    bool takeGeometry(const xcb_generic_event_t& raw) {
+        const std::uint8_t type = raw.response_type & 0x7F;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto& create = reinterpret_cast<const xcb_create_notify_event_t&>(raw);
+            if (create.parent != x_.Root())
+                return true;
+            geometry_[create.window] = QRect(create.x, create.y, create.width, create.height);
+            xcb_shape_select_input(c_, create.window, 1);
+            xcb_flush(c_);
+            return true;
+        }
+        if (type == XCB_CONFIGURE_NOTIFY) {
+            const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(raw);
+            const auto known = geometry_.find(configure.window);
+            if (known != geometry_.end())
+                known->second = QRect(configure.x, configure.y, configure.width, configure.height);
+            return true;
+        }
+        return false;
+    }
+
+    void takeQueuedGeometry() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::erase_if(queue_, [&](const Arrived& arrived) {
+            return (arrived.event->response_type & 0x80) == 0 && takeGeometry(*arrived.event);
+        });
     }
 
     std::uint8_t shapeEvent() {
@@ -222,15 +292,22 @@ private:
         Clock::time_point at;
     };
 
+    // Events that came in one piece (a window's new place, outline and map in one step) are
+    // queued together, so that a shape change is never read before the place sent with it.
     void read() {
         while (xcb_generic_event_t* raw = xcb_wait_for_event(c_)) {
-            Arrived arrived;
-            arrived.at = Clock::now();
-            arrived.event.reset(raw);
+            const Clock::time_point at = Clock::now();
+            std::vector<Arrived> batch;
+            for (; raw != nullptr; raw = xcb_poll_for_event(c_)) {
+                batch.emplace_back();
+                batch.back().at = at;
+                batch.back().event.reset(raw);
+            }
             if (stopping_)
                 break;
             const std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(std::move(arrived));
+            for (Arrived& arrived : batch)
+                queue_.push_back(std::move(arrived));
             arrived_.notify_one();
         }
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -240,8 +317,8 @@ private:
 
     XConnection& x_;
     xcb_connection_t* c_;
-    std::uint32_t pid_;
-    std::map<xcb_window_t, std::uint32_t> pids_;
+    // The program's top-level windows and their geometry, as the notices tell it.
+    std::map<xcb_window_t, QRect> geometry_;
     std::uint8_t shapeBase_ = 0;
     std::mutex mutex_;
     std::condition_variable arrived_;
@@ -250,6 +327,24 @@ private:
     std::atomic<bool> stopping_{false};
     std::thread reader_;
 };
+
+// How long the CPU of a program waiting for the player is sampled.
+constexpr double WaitingSampleSeconds = 2.0;
+
+// CPU per second of a process over the next `seconds`, in milliseconds.
+double cpuPerSecond(pid_t pid, double seconds) {
+    const double before = cpuMilliseconds(pid);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return (cpuMilliseconds(pid) - before) / seconds;
+}
+
+// A stage is a window at the screen's origin, as wide as the screen, whose outline stands on the
+// lower half of the screen. A window made a stage as it changes its shape may tell of its new
+// shape before its new place: then the shape's place alone tells.
+bool isStageShape(const Watcher::Event& shape, const QRect& geometry, QSize screen) {
+    return (geometry.topLeft() == QPoint(0, 0) && geometry.width() == screen.width()) ||
+           shape.extents.bottom() > screen.height() / 2;
+}
 
 std::vector<std::string> programEnvironment(const std::string& display, const Screen& screen,
                                             const std::filesystem::path& runtime) {
@@ -275,8 +370,8 @@ double waitForStartUp(Watcher& watcher, Clock::time_point started) {
 // The player's hand: xdotool, run beside the watcher so that the events it causes keep their time.
 class Hand {
 public:
-    Hand(XConnection& x, std::string display, std::filesystem::path log)
-        : x_(x), display_(std::move(display)), log_(std::move(log)) {}
+    Hand(std::string display, std::filesystem::path log)
+        : display_(std::move(display)), log_(std::move(log)) {}
     Hand(const Hand&) = delete;
     Hand& operator=(const Hand&) = delete;
     ~Hand() { finish(); }
@@ -289,9 +384,10 @@ public:
         finish();
         std::vector<std::string> arguments = {"xdotool"};
         // --sync waits for the pointer to move, which it does not when it is there already.
-        if (pointer() != at)
+        if (pointer_ != at)
             arguments.insert(arguments.end(), {"mousemove", "--sync", std::to_string(at.x()),
                                                std::to_string(at.y())});
+        pointer_ = at;
         arguments.insert(arguments.end(), {"sleep", "0.2", "click", "1"});
         arguments.insert(arguments.end(), then.begin(), then.end());
         xdotool_ = std::make_unique<ChildProcess>();
@@ -306,15 +402,9 @@ private:
         xdotool_.reset();
     }
 
-    QPoint pointer() {
-        xcb_connection_t* c = x_.Raw();
-        std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
-            xcb_query_pointer_reply(c, xcb_query_pointer(c, x_.Root()), nullptr), &std::free);
-        return reply ? QPoint(reply->root_x, reply->root_y) : QPoint(-1, -1);
-    }
-
-    XConnection& x_;
     std::string display_;
+    // Where this hand last moved the pointer: asking the server would count in its CPU.
+    QPoint pointer_{-1, -1};
     std::filesystem::path log_;
     std::unique_ptr<ChildProcess> xdotool_;
 };
@@ -343,12 +433,12 @@ GameRun playTwoQuestions(const std::string& game, const Screen& screen, int leve
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     const std::filesystem::path copy = work / "zivo";
     std::filesystem::copy_file(game, copy, std::filesystem::copy_options::overwrite_existing);
+    Watcher watcher(x);
     ChildProcess process;
     const Clock::time_point started = Clock::now();
     if (!process.Start({copy.string()}, programEnvironment(server.Display(), screen, runtime),
                        work / "zivo.log"))
         return result;
-    Watcher watcher(x, process.Pid());
     result.startUp = waitForStartUp(watcher, started);
     if (result.startUp == 0) {
         trace << "the three start-up windows were not mapped\n";
@@ -372,15 +462,14 @@ GameRun playTwoQuestions(const std::string& game, const Screen& screen, int leve
     }
     const QPoint button = panel.topLeft() + QPoint(40 + 40 * level, 28) * screen.ratio;
     const QPoint list = panel.topLeft() + QPoint(80, 26) * screen.ratio;
-    Hand hand(x, server.Display(), work / "xdotool.log");
+    Hand hand(server.Display(), work / "xdotool.log");
     hand.Click(button, {});
     Clock::time_point clicked = Clock::now();
     int levelClicks = 1;
 
     // The stage is the game's window at the screen's origin, as wide as the screen.
-    const auto isStage = [&](xcb_window_t window) {
-        const QRect geometry = watcher.Geometry(window);
-        return geometry.topLeft() == QPoint(0, 0) && geometry.width() == screen.size.width();
+    const auto isStage = [&](const Watcher::Event& shape) {
+        return isStageShape(shape, watcher.Geometry(shape.window), screen.size);
     };
     // The line-up's steps are the stage's shape changes: ten in each question's line-up. The
     // step that begins the question after the last one measured ends the run.
@@ -391,7 +480,7 @@ GameRun playTwoQuestions(const std::string& game, const Screen& screen, int leve
     int question = -1;
     int questionGaps = 0;
     bool answered = false;
-    double clientAtStart = 0, serverAtStart = 0;
+    Counters atStart;
     xcb_window_t stage = 0;
     Watcher::Event event{};
     const auto deadline = Clock::now() + std::chrono::seconds(30 + 20 * QuestionsPerRun);
@@ -411,7 +500,7 @@ GameRun playTwoQuestions(const std::string& game, const Screen& screen, int leve
             }
             continue;
         }
-        if (stage == 0 && event.kind == Watcher::Event::Shape && isStage(event.window))
+        if (stage == 0 && event.kind == Watcher::Event::Shape && isStage(event))
             stage = event.window;
         const bool onStage = event.window == stage;
         if (event.kind == Watcher::Event::Map && !onStage)
@@ -431,17 +520,15 @@ GameRun playTwoQuestions(const std::string& game, const Screen& screen, int leve
         }
         if (event.kind == Watcher::Event::Shape && onStage) {
             if (stageShapes % StepsPerLineUp == 0) {
-                const double client = cpuMilliseconds(process.Pid());
-                const double serverNow = cpuMilliseconds(server.Pid());
+                const Counters now = countersNow(process.Pid(), server.Pid());
                 if (question >= 0)
-                    result.questions.push_back({client - clientAtStart, serverNow - serverAtStart});
+                    result.questions.push_back(now - atStart);
                 if (++question == QuestionsPerRun) {
                     result.peakMegabytes = statusMegabytes(process.Pid(), "VmHWM");
                     result.complete = true;
                     break;
                 }
-                clientAtStart = client;
-                serverAtStart = serverNow;
+                atStart = now;
                 questionGaps = 0;
                 answered = false;
             }
@@ -459,8 +546,10 @@ GameRun playTwoQuestions(const std::string& game, const Screen& screen, int leve
             // The row of smoke after the line-up is gone: the answer list is shown. Open it,
             // step to the entry after the one shown and choose it.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (question == 0)
+            if (question == 0) {
                 result.waitingMegabytes = statusMegabytes(process.Pid(), "VmRSS");
+                result.waitingCpuPerSecond = cpuPerSecond(process.Pid(), WaitingSampleSeconds);
+            }
             trace << "answering\n";
             hand.Click(list, {"sleep", "0.3", "key", "Down", "Return"});
             answered = true;
@@ -493,45 +582,131 @@ double percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
-double mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (double value : values)
-        sum += value;
-    return values.empty() ? 0 : sum / double(values.size());
-}
+// What the reference gave at rest.
+struct AtRest {
+    double megabytes = 0;
+    double cpuPerSecond = 0;
+};
 
-// Starts a program, times exec to its three windows mapped and stops it; with `restMegabytes`
-// it first lets the program settle and reads its resident memory.
+// Starts a program, times exec to its three windows mapped and stops it; with `rest` it first
+// lets the program settle and reads its resident memory and its CPU per second at rest.
 double timeStartUp(const std::string& program, const Screen& screen,
                    const std::filesystem::path& work, PrivateXServer& server, XConnection& x,
-                   double* restMegabytes = nullptr) {
+                   AtRest* rest = nullptr) {
     const std::filesystem::path runtime = work / "runtime";
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    Watcher watcher(x);
     ChildProcess process;
     const Clock::time_point started = Clock::now();
     if (!process.Start({program}, programEnvironment(server.Display(), screen, runtime),
                        work / "start-up.log"))
         return 0;
-    Watcher watcher(x, process.Pid());
     const double startUp = waitForStartUp(watcher, started);
-    if (restMegabytes != nullptr) {
+    if (rest != nullptr) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        *restMegabytes = statusMegabytes(process.Pid(), "VmRSS");
+        rest->megabytes = statusMegabytes(process.Pid(), "VmRSS");
+        rest->cpuPerSecond = cpuPerSecond(process.Pid(), WaitingSampleSeconds);
     }
     process.Stop();
     return startUp;
 }
 
+// The floor client's questions, measured as the game's are: from a line-up's first step to the
+// next one's. Empty when it did not run through.
+std::vector<QuestionCpu> playFloor(const std::string& floor, const Screen& screen,
+                                   const std::filesystem::path& work, PrivateXServer& server,
+                                   XConnection& x) {
+    std::vector<QuestionCpu> questions;
+    Watcher watcher(x);
+    ChildProcess process;
+    if (!process.Start({floor, "--ratio", std::to_string(screen.ratio), "--questions",
+                        std::to_string(QuestionsPerRun + 1)},
+                       {"DISPLAY=" + server.Display()}, work / "floor.log"))
+        return questions;
+    xcb_window_t stage = 0;
+    int stageShapes = 0;
+    Counters atStart;
+    Watcher::Event event{};
+    const auto deadline = Clock::now() + std::chrono::seconds(20 * (QuestionsPerRun + 1));
+    while (Clock::now() < deadline && int(questions.size()) < QuestionsPerRun) {
+        if (!watcher.Next(event, std::chrono::seconds(1)) || event.kind != Watcher::Event::Shape)
+            continue;
+        if (stage == 0 && isStageShape(event, watcher.Geometry(event.window), screen.size))
+            stage = event.window;
+        if (event.window != stage)
+            continue;
+        if (stageShapes++ % StepsPerLineUp != 0)
+            continue;
+        const Counters now = countersNow(process.Pid(), server.Pid());
+        if (stageShapes > 1)
+            questions.push_back(now - atStart);
+        atStart = now;
+    }
+    process.Stop();
+    if (int(questions.size()) < QuestionsPerRun)
+        questions.clear();
+    return questions;
+}
+
+// The X server's CPU for the player's answer alone (the pointer moved onto the list, a click, a
+// key down and return, by xdotool) on a screen with no game: the benchmark's own hand, taken off
+// the game's figure.
+double answerServerCpu(const Screen& screen, PrivateXServer& server,
+                       const std::filesystem::path& log) {
+    std::vector<double> costs;
+    for (int turn = 0; turn < 3; ++turn) {
+        const double before = cpuMilliseconds(server.Pid());
+        ChildProcess xdotool;
+        const QPoint at = QPoint(screen.size.width() / 2 + turn, screen.size.height() / 2);
+        if (!xdotool.Start({"xdotool", "mousemove", "--sync", std::to_string(at.x()),
+                            std::to_string(at.y()), "sleep", "0.2", "click", "1", "sleep", "0.3",
+                            "key", "Down", "Return"},
+                           {"DISPLAY=" + server.Display()}, log))
+            return 0;
+        xdotool.WaitForExit(std::chrono::seconds(20));
+        costs.push_back(cpuMilliseconds(server.Pid()) - before);
+    }
+    std::sort(costs.begin(), costs.end());
+    return costs[costs.size() / 2];
+}
+
 } // namespace
 
+// One figure of a screen: median and worst of the rounds, beside the floor's or the reference's.
+struct Figure {
+    double median = 0;
+    double worst = 0;
+    double against = 0; // the floor's or the reference's median
+    double ratio() const { return median / std::max(1e-9, against); }
+};
+
+Figure figureOf(const std::vector<double>& values, const std::vector<double>& against) {
+    return {percentile(values, 0.5), percentile(values, 1.0), percentile(against, 0.5)};
+}
+
+// The goals the figures are held to.
+struct Goal {
+    std::string what;
+    double measured;
+    double limit;
+    bool met() const { return measured <= limit; }
+};
+
+void printFigure(const char* name, const Figure& figure, const char* unit, const char* against,
+                 double scale = 1.0) {
+    std::printf("| %s | %.2f (%.2f) %s | %s %.2f %s | %.2f |\n", name, figure.median * scale,
+                figure.worst * scale, unit, against, figure.against * scale, unit, figure.ratio());
+}
+
 int main(int argc, char** argv) {
-    const char* usage = "usage: %s --game PATH --reference PATH [--ratio2] [--rounds N] "
-                        "[--start-ups N] [--keep]\n";
-    std::string game, reference;
+    const char* usage = "usage: %s --game PATH --reference PATH --floor PATH [--ratio2] "
+                        "[--rounds N] [--start-ups N] [--keep]\n";
+    std::string game, reference, floor;
     std::vector<Screen> screens = {{"1920x1080", QSize(1920, 1080), 1, {}},
-                                   {"3840x2160", QSize(3840, 2160), 1, {}}};
-    int rounds = 3;
+                                   {"3840x2160", QSize(3840, 2160), 1, {}},
+                                   {"7680x4320", QSize(7680, 4320), 1, {}}};
+    int rounds = 5;
     int extraStartUps = 0;
     bool keep = false;
     for (int i = 1; i < argc; ++i) {
@@ -540,6 +715,8 @@ int main(int argc, char** argv) {
             game = argv[++i];
         else if (argument == "--reference" && i + 1 < argc)
             reference = argv[++i];
+        else if (argument == "--floor" && i + 1 < argc)
+            floor = argv[++i];
         else if (argument == "--ratio2")
             screens.push_back({"3840x2160@2", QSize(3840, 2160), 2, {"QT_FONT_DPI=192"}});
         else if (argument == "--rounds" && i + 1 < argc)
@@ -553,10 +730,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (game.empty() || reference.empty()) {
+    if (game.empty() || reference.empty() || floor.empty()) {
         std::fprintf(stderr, usage, argv[0]);
         return 2;
     }
+    std::vector<Goal> goals;
+    std::map<std::string, double> laterClient; // per screen, for the ratio 2 goal
     for (const Screen& screen : screens) {
         char folder[] = "/tmp/zivo-player-bench.XXXXXX";
         if (mkdtemp(folder) == nullptr)
@@ -570,19 +749,45 @@ int main(int argc, char** argv) {
         }
         XConnection x(server.Display());
         useTheHandsOnce(server.Display(), work / "xdotool.log");
+        const double handCpu = answerServerCpu(screen, server, work / "xdotool.log");
         std::ofstream trace(work / "events.log");
-        std::vector<double> referenceStartUps, referenceRest;
-        std::vector<double> startUps, rest, waiting, peak, intervals, firstIntervals, gaps;
-        std::vector<std::vector<double>> client(QuestionsPerRun), serverCpu(QuestionsPerRun);
+        std::vector<double> referenceStartUps, referenceRest, referenceWaiting;
+        std::vector<double> startUps, rest, waiting, waitingCpu, peak, intervals, firstIntervals,
+            gaps;
+        // Per question (first, later): client CPU, X server CPU, bytes; the game's and the floor's.
+        std::vector<std::vector<double>> client(QuestionsPerRun), serverCpu(QuestionsPerRun),
+            bytes(QuestionsPerRun);
+        std::vector<std::vector<double>> floorClient(QuestionsPerRun), floorServer(QuestionsPerRun),
+            floorBytes(QuestionsPerRun);
         bool incomplete = false;
         for (int round = 0; round < rounds; ++round) {
-            double referenceMegabytes = 0;
+            AtRest referenceAtRest;
             referenceStartUps.push_back(
-                timeStartUp(reference, screen, work, server, x, &referenceMegabytes));
-            referenceRest.push_back(referenceMegabytes);
+                timeStartUp(reference, screen, work, server, x, &referenceAtRest));
+            referenceRest.push_back(referenceAtRest.megabytes);
+            referenceWaiting.push_back(referenceAtRest.cpuPerSecond);
+            // The floor and the game take turns in the order they start each round.
+            const auto runFloor = [&] {
+                const std::vector<QuestionCpu> questions =
+                    playFloor(floor, screen, work, server, x);
+                if (questions.empty()) {
+                    std::fprintf(stderr, "%s: the floor client did not run through (see %s)\n",
+                                 screen.name.c_str(), work.c_str());
+                    incomplete = true;
+                }
+                for (size_t question = 0; question < questions.size(); ++question) {
+                    floorClient[question].push_back(questions[question].client);
+                    floorServer[question].push_back(questions[question].server);
+                    floorBytes[question].push_back(questions[question].bytes);
+                }
+            };
+            if (round % 2 == 0)
+                runFloor();
             trace << "# game " << round + 1 << ", level " << round % 3 << "\n";
             const GameRun result =
                 playTwoQuestions(game, screen, round % 3, work, server, x, trace);
+            if (round % 2 == 1)
+                runFloor();
             if (!result.complete) {
                 std::fprintf(stderr,
                              "%s: level %d did not run through %d questions (see %s, "
@@ -594,10 +799,14 @@ int main(int argc, char** argv) {
             startUps.push_back(result.startUp);
             rest.push_back(result.restMegabytes);
             waiting.push_back(result.waitingMegabytes);
+            waitingCpu.push_back(result.waitingCpuPerSecond);
             peak.push_back(result.peakMegabytes);
             for (int question = 0; question < QuestionsPerRun; ++question) {
-                client[size_t(question)].push_back(result.questions[size_t(question)].client);
-                serverCpu[size_t(question)].push_back(result.questions[size_t(question)].server);
+                const QuestionCpu& measured = result.questions[size_t(question)];
+                client[size_t(question)].push_back(measured.client);
+                // The benchmark's hand answers within every question: its part is taken off.
+                serverCpu[size_t(question)].push_back(measured.server - handCpu);
+                bytes[size_t(question)].push_back(measured.bytes);
             }
             intervals.insert(intervals.end(), result.intervals.begin(), result.intervals.end());
             firstIntervals.insert(firstIntervals.end(), result.firstIntervals.begin(),
@@ -613,7 +822,8 @@ int main(int argc, char** argv) {
                 const bool referenceTurn = (turn == 0) == (pair % 2 == 0);
                 settle();
                 (referenceTurn ? moreReferenceStartUps : moreStartUps)
-                    .push_back(timeStartUp(referenceTurn ? reference : game, screen, work, server, x));
+                    .push_back(
+                        timeStartUp(referenceTurn ? reference : game, screen, work, server, x));
             }
         trace.close();
         server.Stop();
@@ -622,38 +832,72 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: work folder kept in %s\n", screen.name.c_str(), work.c_str());
         else
             std::filesystem::remove_all(work);
-        std::printf("## %s, %zu games of %d questions (levels 0, 1, 2 in turn)\n",
+        std::printf("## %s, %zu games of %d questions (levels 0, 1, 2 in turn), median (worst)\n",
                     screen.name.c_str(), startUps.size(), QuestionsPerRun);
-        std::printf("| exec to three windows mapped | %.0f ms (reference %.0f ms, ratio %.2f) |\n",
-                    percentile(startUps, 0.5), percentile(referenceStartUps, 0.5),
-                    percentile(startUps, 0.5) / std::max(1.0, percentile(referenceStartUps, 0.5)));
+        std::printf("| measure | zivo | against | ratio |\n|---|---|---|---|\n");
+        const Figure firstClient = figureOf(client[0], floorClient[0]);
+        const Figure laterClientFigure = figureOf(client[1], floorClient[1]);
+        const Figure firstServer = figureOf(serverCpu[0], floorServer[0]);
+        const Figure laterServer = figureOf(serverCpu[1], floorServer[1]);
+        const Figure laterBytes = figureOf(bytes[1], floorBytes[1]);
+        const Figure waitingFigure = figureOf(waitingCpu, referenceWaiting);
+        Figure startUp = figureOf(startUps, referenceStartUps);
+        printFigure("client CPU, first question", firstClient, "ms", "floor");
+        printFigure("client CPU, later question", laterClientFigure, "ms", "floor");
+        printFigure("X server CPU, first question", firstServer, "ms", "floor");
+        printFigure("X server CPU, later question", laterServer, "ms", "floor");
+        printFigure("bytes written, first question", figureOf(bytes[0], floorBytes[0]), "KB",
+                    "floor", 1.0 / 1024);
+        printFigure("bytes written, later question", laterBytes, "KB", "floor", 1.0 / 1024);
+        printFigure("CPU waiting for an answer, per second", waitingFigure, "ms",
+                    "reference at 10 wake-ups/s");
+        printFigure("exec to three windows mapped", startUp, "ms", "reference");
         if (extraStartUps > 0) {
-            const double game = percentile(moreStartUps, 0.5);
-            const double other = percentile(moreReferenceStartUps, 0.5);
-            std::printf("| exec to three windows mapped, %d more starts alone, median (min) | %.1f "
-                        "(%.1f) ms (reference %.1f (%.1f) ms, ratio %.2f) |\n",
-                        extraStartUps, game, percentile(moreStartUps, 0), other,
-                        percentile(moreReferenceStartUps, 0), game / std::max(1.0, other));
+            startUp = figureOf(moreStartUps, moreReferenceStartUps);
+            printFigure("exec to three windows mapped, starts alone", startUp, "ms", "reference");
         }
-        std::printf("| RSS at rest | %.1f MB (reference %.1f MB) |\n", percentile(rest, 0.5),
-                    percentile(referenceRest, 0.5));
-        std::printf("| RSS waiting for the first answer / peak | %.1f / %.1f MB |\n",
+        std::printf("| X server CPU of the benchmark's answer alone, taken off | %.2f ms | | |\n",
+                    handCpu);
+        std::printf("| RSS at rest | %.1f MB | reference %.1f MB | %.2f |\n", percentile(rest, 0.5),
+                    percentile(referenceRest, 0.5),
+                    percentile(rest, 0.5) / std::max(1e-9, percentile(referenceRest, 0.5)));
+        std::printf("| RSS waiting for the first answer / peak | %.1f / %.1f MB | | |\n",
                     percentile(waiting, 0.5), percentile(peak, 1.0));
-        std::printf("| CPU of the first question of a game, client / X server | %.1f / %.1f ms |\n",
-                    mean(client[0]), mean(serverCpu[0]));
-        std::printf("| CPU of a later question, client / X server | %.1f / %.1f ms |\n",
-                    mean(client[1]), mean(serverCpu[1]));
         std::printf("| line-up intervals, both questions, min / median / p95 / max | %.1f / %.1f / "
-                    "%.1f / %.1f ms |\n",
+                    "%.1f / %.1f ms | | |\n",
                     percentile(intervals, 0), percentile(intervals, 0.5),
                     percentile(intervals, 0.95), percentile(intervals, 1));
         std::printf("| first interval of each line-up |");
         for (double interval : firstIntervals)
             std::printf(" %.1f", interval);
-        std::printf(" ms |\n| line-up vanishing to smoke, after the countdown and after the "
-                    "answer, both questions, median / max | %.1f / %.1f ms |\n\n",
+        std::printf(" ms | | |\n| line-up vanishing to smoke, after the countdown and after the "
+                    "answer, both questions, median / max | %.1f / %.1f ms | | |\n\n",
                     percentile(gaps, 0.5), percentile(gaps, 1));
         std::fflush(stdout);
+        const std::string on = " (" + screen.name + ")";
+        goals.push_back(
+            {"client CPU, later question <= 1.5 x floor" + on, laterClientFigure.ratio(), 1.5});
+        goals.push_back({"client CPU, first question <= 2 x floor" + on, firstClient.ratio(), 2.0});
+        goals.push_back(
+            {"X server CPU, later question <= 1.2 x floor" + on, laterServer.ratio(), 1.2});
+        goals.push_back(
+            {"bytes to the X server, later question <= 1.5 x floor" + on, laterBytes.ratio(), 1.5});
+        goals.push_back(
+            {"CPU waiting <= reference at 10 wake-ups/s" + on, waitingFigure.ratio(), 1.0});
+        goals.push_back({"start-up <= 1.0 x reference" + on, startUp.ratio(), 1.0});
+        laterClient[screen.name] = laterClientFigure.median;
     }
+    if (laterClient.count("3840x2160@2") != 0 && laterClient.count("3840x2160") != 0)
+        goals.push_back({"client CPU, later question, ratio 2 within 15 % of ratio 1 (4K)",
+                         laterClient["3840x2160@2"] / std::max(1e-9, laterClient["3840x2160"]),
+                         1.15});
+    std::printf("## Goals\n| goal | ratio | met |\n|---|---|---|\n");
+    int met = 0;
+    for (const Goal& goal : goals) {
+        std::printf("| %s | %.2f | %s |\n", goal.what.c_str(), goal.measured,
+                    goal.met() ? "yes" : "no");
+        met += goal.met() ? 1 : 0;
+    }
+    std::printf("\n%d of %zu goals met\n", met, goals.size());
     return 0;
 }

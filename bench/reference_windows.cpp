@@ -1,12 +1,14 @@
 // The reference of the player's benchmark: a small Qt program shaped like the game at rest, with
 // three borderless windows cut to outlines (a figure, a panel with a label, a balloon), shown at
-// start-up. It runs until it is stopped.
+// start-up, and a timer that wakes it 10 times a second and does nothing, as a game waiting for
+// its player in 100 ms steps does. It runs until it is stopped.
 
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -46,5 +48,8 @@ int main(int argc, char** argv) {
     figure.show();
     panel.show();
     balloon.show();
+    QTimer wakeUps;
+    QObject::connect(&wakeUps, &QTimer::timeout, [] {});
+    wakeUps.start(100);
     return application.exec();
 }

@@ -9,6 +9,9 @@ class frmCount : public forms::Form {
     Q_OBJECT
 public:
     frmCount();
+
+protected:
+    void Design() override;
 };
 
 } // namespace game

@@ -9,6 +9,9 @@ class frmKemu : public forms::Form {
     Q_OBJECT
 public:
     frmKemu();
+
+protected:
+    void Design() override;
 };
 
 } // namespace game

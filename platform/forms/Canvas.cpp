@@ -20,11 +20,15 @@ namespace {
 // The system's button-face grey, the toolkit's default background.
 constexpr win32::COLORREF DefaultBackColour = win32::RGB(240, 240, 240);
 
+QString defaultFontName() {
+    return QStringLiteral("ＭＳ Ｐゴシック");
+}
+
 } // namespace
 
 Canvas::Canvas(QWidget* parent)
     : QWidget(parent), backColour_(DefaultBackColour),
-      fontName_(QStringLiteral("ＭＳ Ｐゴシック")) {
+      fontName_(defaultFontName()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     context_.changed = [this](const QRect& area) { surfaceChanged(area); };
@@ -74,6 +78,19 @@ void Canvas::paintSurface(QPainter& painter, const QRect& area) const {
         control->context_.paintOnto(painter, inside.translated(-placed.topLeft()));
         painter.restore();
     }
+}
+
+void Canvas::ResetToNew() {
+    renewWindowHandle();
+    backColour_ = DefaultBackColour;
+    foreColour_ = 0;
+    autoRedraw_ = false;
+    fontName_ = defaultFontName();
+    fontSize_ = 9.0;
+    fontBold_ = false;
+    updateFont();
+    applyShape(nullptr);
+    Cls();
 }
 
 void Canvas::ReleaseHandles() {

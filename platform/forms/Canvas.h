@@ -69,6 +69,9 @@ public:
 
     // Lets go of the window handle, the shape and the device context's handle owner, at unload.
     void ReleaseHandles();
+    // A canvas kept after its unload, used again: a new window handle, no shape, the colours,
+    // font and drawing position of a new canvas, and its image cleared.
+    void ResetToNew();
 
 protected:
     // Where the window stands, in pixels of its parent (of the screen, for a form). A form shown

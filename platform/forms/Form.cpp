@@ -72,8 +72,8 @@ int shiftCode(Qt::KeyboardModifiers modifiers) {
 
 } // namespace
 
-Form::Form(const QString& name, FormStyle style)
-    : Canvas(nullptr), style_(style),
+Form::Form(const QString& name, FormStyle style, WindowReuse reuse)
+    : Canvas(nullptr), style_(style), reuse_(reuse),
       accessibleRole_(style == FormStyle::FixedDialog ? AccessibleRole::Dialog
                                                       : AccessibleRole::Window) {
     setObjectName(name);
@@ -250,9 +250,30 @@ void Form::Unload() {
     if (modalLoop_ != nullptr)
         modalLoop_->quit();
     ReleaseHandles();
+    if (reuse_ == WindowReuse::KeepForNextLoad && CurrentNativeFrame().KeepsWindows()) {
+        // Nothing of this load reaches the next: its controls go, and so do the steps and
+        // paints it still has on the way.
+        for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!control->isWindow()) {
+                control->setParent(nullptr);
+                control->deleteLater();
+            }
+        QCoreApplication::removePostedEvents(this);
+        detail::KeepSpare(*this);
+        return;
+    }
     // Deleting at once could pull the window from under the handler that unloads it (a button's
     // click); the game deletes it at its next processing of events.
     deleteLater();
+}
+
+void Form::Reload() {
+    unloaded_ = false;
+    tag_.clear();
+    setWindowModality(Qt::NonModal);
+    ResetToNew();
+    loaded().push_back(this);
+    Design();
 }
 
 PictureBox* Form::AddPictureBox(const QString& name) {

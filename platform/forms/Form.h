@@ -13,6 +13,7 @@
 #include "platform/forms/AccessibleRole.h"
 #include "platform/forms/Canvas.h"
 #include "platform/forms/PaintWait.h"
+#include "platform/forms/SpareForms.h"
 #include "platform/forms/WindowStep.h"
 
 #include <QString>
@@ -36,6 +37,10 @@ enum class FormStyle {
     FixedDialog,
 };
 
+// Whether an unloaded form of this kind is kept for the next load, with its native window
+// (SpareForms.h).
+enum class WindowReuse { PerLoad, KeepForNextLoad };
+
 // Mouse button codes as the handlers receive them.
 constexpr int LeftButton = 1;
 constexpr int RightButton = 2;
@@ -44,7 +49,8 @@ constexpr int MiddleButton = 4;
 class Form : public Canvas, private WindowStep::Window {
     Q_OBJECT
 public:
-    explicit Form(const QString& name, FormStyle style = FormStyle::Borderless);
+    explicit Form(const QString& name, FormStyle style = FormStyle::Borderless,
+                  WindowReuse reuse = WindowReuse::PerLoad);
     ~Form() override;
 
     QString Name() const { return objectName(); }
@@ -86,8 +92,11 @@ public:
 
     // Runs the query-unload handler (which may cancel) and the unload handler, takes the form out
     // of the loaded collection, hides it and frees its handles. The object is deleted at the next
-    // processing of events.
+    // processing of events, or kept for the next load of its kind (WindowReuse).
     void Unload();
+    // A kept form loaded again: as a new form of its kind is, with new handles, in the loaded
+    // collection, and hidden.
+    void Reload();
     bool IsUnloaded() const { return unloaded_; }
 
     // An action that runs when the form is unloaded or destroyed; a later action of the same key
@@ -100,6 +109,9 @@ public:
     QWidget* ControlNamed(const QString& name) const;
 
 protected:
+    // The form as a new one of its kind is: a kept form's constructor calls it, and each load of
+    // the kept form again.
+    virtual void Design() {}
     virtual void QueryUnload(bool& cancel, int reason);
     virtual void OnUnload() {}
     virtual void MouseDown(int button, int shift, float x, float y);
@@ -129,6 +141,7 @@ private:
     bool showsImageAlone() const override;
     bool mayHoldHide() const override { return !unloaded_ && modalLoop_ == nullptr; }
     QRect outlineBox() const override;
+    QRegion outlineShape() const override { return outline(); }
     void paintImage(QPainter& painter, const QRect& area) const override {
         paintSurface(painter, area);
     }
@@ -138,6 +151,7 @@ private:
 
     QString tag_;
     FormStyle style_;
+    WindowReuse reuse_;
     AccessibleRole accessibleRole_;
     std::vector<AccessiblePart> accessibleParts_;
     bool nativePrepared_ = false;
@@ -161,6 +175,11 @@ template <typename F> F& Load() {
     for (Form* form : LoadedForms())
         if (auto* found = dynamic_cast<F*>(form))
             return *found;
+    if (QObject* kept = detail::TakeSpare(typeid(F))) {
+        auto* spare = static_cast<F*>(kept);
+        spare->Reload();
+        return *spare;
+    }
     return *new F();
 }
 

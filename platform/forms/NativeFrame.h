@@ -38,6 +38,9 @@ public:
     // Whether the latest expose of the window that came through was made before its latest whole
     // picture, which then shows what it asked for.
     virtual bool ExposuresAnswered(const QWidget& window) const = 0;
+    // Whether a window that comes and goes is worth keeping for its next use (SpareForms.h):
+    // where making a native window costs requests to a display server.
+    virtual bool KeepsWindows() const { return false; }
 };
 
 // The frame in use: the one given to UseNativeFrame, or the window system's own (the current

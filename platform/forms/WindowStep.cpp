@@ -1,6 +1,7 @@
 #include "platform/forms/WindowStep.h"
 
 #include "platform/win32/DevicePixels.h"
+#include "platform/forms/ChangedBand.h"
 #include "platform/forms/NativeFrame.h"
 #include "platform/forms/PaintWait.h"
 #include "platform/forms/WindowSystemTiming.h"
@@ -72,6 +73,7 @@ void WindowStep::setVisible(bool visible) {
             return;
         }
         applyHeldChanges();
+        forgetPicture();
         window_.mapNow(false);
         return;
     }
@@ -108,6 +110,7 @@ bool WindowStep::holdsHide() {
 void WindowStep::finishHide() {
     hold_ = Hold::None;
     picturePending_ = false;
+    forgetPicture();
     window_.mapNow(false);
     applyHeldChanges();
 }
@@ -121,6 +124,10 @@ void WindowStep::FinishHeldHides() {
 void WindowStep::drop() {
     hold_ = Hold::None;
     raiseHeld_ = false;
+    picturePending_ = false;
+    heldPlace_.reset();
+    heldShape_.reset();
+    forgetPicture();
     std::erase(hiding(), this);
     detail::StopAwaitingPaint(&window_.widget());
 }
@@ -210,6 +217,7 @@ void WindowStep::commit() {
     if (mapping) {
         FinishHeldHides();
         hold_ = Hold::None;
+        forgetPicture();
         window_.mapNow(true);
         if (raiseHeld_)
             widget.raise();
@@ -251,21 +259,64 @@ bool WindowStep::putFrame(const QRect& area) {
             window_.paintImage(painter, box);
         }
         // A window with controls has them painted at its expose: that one must come through.
-        return ownPictures && box == outlineBox
-                   ? frame.PutWholePicture(widget, pixels, device.topLeft())
-                   : frame.PutPixels(widget, pixels, device.topLeft());
+        if (ownPictures && box == outlineBox)
+            return putWholePicture(pixels, device.topLeft());
+        forgetPicture();
+        return frame.PutPixels(widget, pixels, device.topLeft());
     }
+    forgetPicture();
     QImage pixels(box.size() * int(ratio), QImage::Format_RGB32);
     pixels.setDevicePixelRatio(ratio);
     widget.render(&pixels, QPoint(), QRegion(box), QWidget::RenderFlags(QWidget::DrawChildren));
     return frame.PutPixels(widget, pixels, box.topLeft() * int(ratio));
 }
 
+bool WindowStep::putWholePicture(const QImage& pixels, const QPoint& at) {
+    QWidget& widget = window_.widget();
+    NativeFrame& frame = CurrentNativeFrame();
+    const QRect area(at, pixels.size());
+    const QRegion outline = window_.outlineShape();
+    const bool stillShown =
+        !shownPicture_.isNull() && !outline.isEmpty() && !shownOutline_.isEmpty();
+    QRect band = area;
+    if (stillShown) {
+        band = ChangedBand(shownPicture_, shownArea_, pixels, area);
+        // Where the outline grew the window has shown nothing yet.
+        const QRegion added = outline - shownOutline_;
+        band |= win32::DeviceRect(added.boundingRect(), widget.devicePixelRatioF()) & area;
+    }
+    shownPicture_ = pixels;
+    shownArea_ = area;
+    shownOutline_ = outline;
+    // The line-up adds one figure a step: the figures already shown need not travel again. With
+    // the rest of the window as it was, the band completes the whole picture.
+    const bool put =
+        band.isEmpty() ||
+        (stillShown && band != area
+             ? frame.PutWholePicture(widget, pixels.copy(band.translated(-area.topLeft())),
+                                     band.topLeft())
+             : frame.PutWholePicture(widget, pixels, at));
+    if (!put)
+        forgetPicture();
+    return put;
+}
+
+void WindowStep::forgetPicture() {
+    shownPicture_ = QImage();
+    shownArea_ = QRect();
+    shownOutline_ = QRegion();
+}
+
 bool WindowStep::answerExpose() {
     QWidget& widget = window_.widget();
-    if (!widget.windowHandle()->isExposed() || !decideOwnPictures() ||
-        (!CurrentNativeFrame().ExposuresAnswered(widget) && !putFrame(window_.outlineBox())))
+    if (!widget.windowHandle()->isExposed() || !decideOwnPictures())
         return false;
+    if (!CurrentNativeFrame().ExposuresAnswered(widget)) {
+        // What the window system lost is not known here: the picture goes whole.
+        forgetPicture();
+        if (!putFrame(window_.outlineBox()))
+            return false;
+    }
     detail::StopAwaitingPaint(&widget);
     return true;
 }

@@ -16,6 +16,7 @@
 // neither for as long as that takes. It leaves when the program next waits, or after a frame of
 // the screen if no window is mapped before.
 
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 
@@ -45,6 +46,8 @@ public:
         virtual bool mayHoldHide() const = 0;
         // The box of the outline within the window, in its logical pixels.
         virtual QRect outlineBox() const = 0;
+        // The outline itself (empty: none).
+        virtual QRegion outlineShape() const = 0;
         virtual void paintImage(QPainter& painter, const QRect& area) const = 0;
 
     protected:
@@ -100,6 +103,13 @@ private:
     // over and paints its window buffer again whole.
     bool decideOwnPictures();
     bool putFrame(const QRect& area);
+    // Puts the window's whole picture, or only the band that changed since the last whole
+    // picture when the window has shown that one ever since: the pixels that differ and those
+    // the outline takes in.
+    bool putWholePicture(const QImage& pixels, const QPoint& at);
+    // The window's pixels are gone (it was unmapped) or were put in part: the next picture goes
+    // whole.
+    void forgetPicture();
 
     Window& window_;
     Hold hold_ = Hold::None;
@@ -109,6 +119,10 @@ private:
     bool ownPictures_ = false;
     std::optional<QRect> heldPlace_;
     std::optional<std::optional<QRegion>> heldShape_;
+    // The last whole picture put on the window while it stayed mapped, in device pixels.
+    QImage shownPicture_;
+    QRect shownArea_;
+    QRegion shownOutline_;
 };
 
 } // namespace forms

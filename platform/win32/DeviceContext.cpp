@@ -2,6 +2,7 @@
 
 #include "platform/win32/DevicePixels.h"
 #include "platform/win32/HandleTable.h"
+#include "platform/win32/ScaledPictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,21 +134,22 @@ void DeviceContext::paintPicture(const QImage& picture, QPoint at) {
     if (device.isEmpty())
         return;
     store(LogicalRectOver(device.boundingRect(), ratio_));
-    const QImage source = opaquePixels(picture);
+    // At ratio 1 the picture's rows are its device rows; otherwise they come scaled once and kept
+    // (a picture that is not kept in the surface's format is converted and scaled each time).
+    QImage made;
+    const QImage* source = &picture;
+    if (picture.format() != QImage::Format_RGB32)
+        source = &(made = opaquePixels(picture));
+    if (ratio_ != 1.0)
+        source = source == &made ? &(made = ScaledPictureUncached(made, at, ratio_))
+                                 : &ScaledPicture(picture, at, ratio_);
+    const QPoint sourceOrigin = DeviceRect(QRect(at, picture.size()), ratio_).topLeft();
     const QPoint origin = DeviceRect(storedArea_, ratio_).topLeft();
-    for (const QRect& rect : device) {
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            const QRgb* from = row(source, LogicalPixelOf(y, ratio_) - at.y());
-            QRgb* to = row(stored_, y - origin.y()) - origin.x();
-            if (ratio_ == 1.0) {
-                std::memcpy(to + rect.left(), from + (rect.left() - at.x()),
-                            size_t(rect.width()) * sizeof(QRgb));
-                continue;
-            }
-            for (int x = rect.left(); x <= rect.right(); ++x)
-                to[x] = from[LogicalPixelOf(x, ratio_) - at.x()];
-        }
-    }
+    for (const QRect& rect : device)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::memcpy(row(stored_, y - origin.y()) + (rect.left() - origin.x()),
+                        row(*source, y - sourceOrigin.y()) + (rect.left() - sourceOrigin.x()),
+                        size_t(rect.width()) * sizeof(QRgb));
     touched(LogicalRectOver(device.boundingRect(), ratio_));
 }
 

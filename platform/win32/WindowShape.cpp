@@ -19,6 +19,11 @@ void WindowTarget::releaseWindowHandle() {
     handle_ = 0;
 }
 
+void WindowTarget::renewWindowHandle() {
+    if (handle_ == 0)
+        handle_ = detail::NewWindow(this);
+}
+
 int SetWindowRgn(HWND window, HRGN region, BOOL /*redraw*/) {
     WindowTarget* target = detail::FindWindow(window);
     if (target == nullptr)

@@ -20,6 +20,8 @@ public:
 
     // Frees the window's handle and its shape. Later calls on the handle fail.
     void releaseWindowHandle();
+    // A window used again after its handle was freed takes a new one.
+    void renewWindowHandle();
 
 protected:
     // Applies a new shape in window pixels; null removes the shape.

@@ -26,6 +26,7 @@ public:
     bool PutPixels(QWidget& window, const QImage& pixels, const QPoint& at) override;
     bool PutWholePicture(QWidget& window, const QImage& pixels, const QPoint& at) override;
     bool ExposuresAnswered(const QWidget& window) const override;
+    bool KeepsWindows() const override { return true; }
 
     // Hands the frame an expose of one of the program's windows: true when it is answered already
     // and is not to reach the toolkit.
