@@ -1,5 +1,7 @@
 #include "platform/settings/FileSystemCalls.h"
 
+#include "platform/settings/NativePath.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,12 +25,6 @@ FileSystemCalls*& installedCalls() {
     static FileSystemCalls* calls = nullptr;
     return calls;
 }
-
-#if !defined(Q_OS_UNIX)
-std::filesystem::path nativePath(const QString& path) {
-    return std::filesystem::path(path.toStdWString());
-}
-#endif
 
 } // namespace
 
@@ -83,7 +79,7 @@ bool FileSystemCalls::rename(const QString& from, const QString& to, QString& re
     return true;
 #else
     std::error_code error;
-    std::filesystem::rename(nativePath(from), nativePath(to), error);
+    std::filesystem::rename(NativePath(from), NativePath(to), error);
     if (error)
         reason = QString::fromLocal8Bit(error.message());
     return !error;
@@ -118,7 +114,7 @@ bool FileSystemCalls::makeFolder(const QString& folder, QString& reason) {
     return true;
 #else
     std::error_code error;
-    std::filesystem::create_directory(nativePath(folder), error);
+    std::filesystem::create_directory(NativePath(folder), error);
     if (error)
         reason = QString::fromLocal8Bit(error.message());
     return !error;

@@ -2,6 +2,7 @@
 
 #include "platform/settings/FileReplacement.h"
 #include "platform/settings/FileText.h"
+#include "platform/settings/NativePath.h"
 #include "platform/settings/SettingsFileScan.h"
 #include "platform/settings/SettingsText.h"
 #include "platform/settings/WriteLock.h"
@@ -24,14 +25,6 @@ namespace settings {
 namespace {
 
 using Encoding = SettingsFileEncoding;
-
-std::filesystem::path nativePath(const QString& path) {
-#if defined(Q_OS_WIN)
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 QStringConverter::Encoding converterOf(Encoding encoding) {
     return encoding == Encoding::Utf16BigEndian ? QStringConverter::Utf16BE
@@ -80,7 +73,7 @@ EditableFile openForEditing(const QString& path) {
     file.path = path;
     QFileInfo info(path);
     std::error_code error;
-    const std::filesystem::path native = nativePath(path);
+    const std::filesystem::path native = NativePath(path);
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(native, error))) {
         // Replacing the link would cut it; the file it names is the one to replace. A link
         // that names nothing, or links that lead round in a circle, are kept: someone made

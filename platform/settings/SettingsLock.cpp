@@ -2,6 +2,7 @@
 
 #include "platform/settings/FileReplacement.h"
 #include "platform/settings/FileSystemCalls.h"
+#include "platform/settings/NativePath.h"
 #include "platform/settings/SettingsPlaces.h"
 
 #include <QCoreApplication>
@@ -31,14 +32,6 @@ struct HeldLock {
 std::optional<HeldLock>& heldLock() {
     static std::optional<HeldLock> instance;
     return instance;
-}
-
-std::filesystem::path nativePath(const QString& path) {
-#if defined(Q_OS_WIN)
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
 }
 
 QString uniqueNameBeside(const QString& path, const QString& suffix) {
@@ -165,7 +158,7 @@ Placing place(const QString& path, const QByteArray& contents) {
         }
     }
     std::error_code error;
-    std::filesystem::create_hard_link(nativePath(temporary), nativePath(path), error);
+    std::filesystem::create_hard_link(NativePath(temporary), NativePath(path), error);
     QFile::remove(temporary);
     if (!error)
         return Placing::Placed;
@@ -186,7 +179,7 @@ Placing place(const QString& path, const QByteArray& contents) {
 bool removeGone(const QString& path, const std::optional<QByteArray>& judged) {
     const QString moved = uniqueNameBeside(path, QStringLiteral(".gone"));
     std::error_code error;
-    std::filesystem::rename(nativePath(path), nativePath(moved), error);
+    std::filesystem::rename(NativePath(path), NativePath(moved), error);
     if (error)
         return !QFileInfo::exists(path);
     const std::optional<QByteArray> contents = readAll(moved);
@@ -194,7 +187,7 @@ bool removeGone(const QString& path, const std::optional<QByteArray>& judged) {
         QFile::remove(moved);
         return true;
     }
-    std::filesystem::create_hard_link(nativePath(moved), nativePath(path), error);
+    std::filesystem::create_hard_link(NativePath(moved), NativePath(path), error);
     QFile::remove(moved);
     return false;
 }

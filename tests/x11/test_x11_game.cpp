@@ -1036,8 +1036,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Wayland named in the environment, as a Wayland desktop's session may, or on the command line:
 // the game runs on the X server anyway and says so in one line of its error output.
-TEST_F(RealXServer, WaylandNamedInTheEnvironmentGivesWayToX11WithOneLine) {
-    StartGame({"QT_QPA_PLATFORM=wayland"});
+struct WaylandNamed {
+    const char* name;
+    std::vector<std::string> environment, arguments;
+    const char* namedBy;
+};
+
+void PrintTo(const WaylandNamed& named, std::ostream* out) {
+    *out << named.name;
+}
+
+class GivesWayToX11 : public RealXServer, public testing::WithParamInterface<WaylandNamed> {};
+
+TEST_P(GivesWayToX11, WithOneLine) {
+    StartGame(GetParam().environment, GetParam().arguments);
     StartUpWindows windows;
     WaitForStartUp(windows);
     if (HasFatalFailure())
@@ -1045,27 +1057,19 @@ TEST_F(RealXServer, WaylandNamedInTheEnvironmentGivesWayToX11WithOneLine) {
     std::ifstream log(work_ / "zivo.log");
     const std::string errors((std::istreambuf_iterator<char>(log)),
                              std::istreambuf_iterator<char>());
-    const std::string notice = "zivo: QT_QPA_PLATFORM is \"wayland\", but zivo places its windows "
-                               "itself, which Wayland does not allow; it runs on X11 (on a Wayland "
-                               "desktop: XWayland).\n";
+    const std::string notice = std::string("zivo: ") + GetParam().namedBy +
+                               " is \"wayland\", but zivo places its windows itself, which "
+                               "Wayland does not allow; it runs on X11 (on a Wayland desktop: "
+                               "XWayland).\n";
     EXPECT_EQ(errors.find(notice), 0u) << errors;
     EXPECT_EQ(errors.find("zivo:", 1), std::string::npos) << "one line: " << errors;
 }
 
-TEST_F(RealXServer, WaylandNamedOnTheCommandLineGivesWayToX11WithOneLine) {
-    StartGame({}, {"-platform", "wayland"});
-    StartUpWindows windows;
-    WaitForStartUp(windows);
-    if (HasFatalFailure())
-        return;
-    std::ifstream log(work_ / "zivo.log");
-    const std::string errors((std::istreambuf_iterator<char>(log)),
-                             std::istreambuf_iterator<char>());
-    const std::string notice = "zivo: -platform is \"wayland\", but zivo places its windows "
-                               "itself, which Wayland does not allow; it runs on X11 (on a Wayland "
-                               "desktop: XWayland).\n";
-    EXPECT_EQ(errors.find(notice), 0u) << errors;
-    EXPECT_EQ(errors.find("zivo:", 1), std::string::npos) << "one line: " << errors;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, GivesWayToX11,
+    testing::Values(
+        WaylandNamed{"InTheEnvironment", {"QT_QPA_PLATFORM=wayland"}, {}, "QT_QPA_PLATFORM"},
+        WaylandNamed{"OnTheCommandLine", {}, {"-platform", "wayland"}, "-platform"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
