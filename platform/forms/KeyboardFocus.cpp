@@ -3,6 +3,7 @@
 #include "platform/forms/ClickInProgress.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/NativeDesktop.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -61,9 +62,17 @@ KeyboardFocusReturn::~KeyboardFocusReturn() {
     Form* home = clickFocus().home;
     if (!hadFocus_ || home == nullptr || !home->isVisible())
         return;
-    // The request follows the close of the menu or dialog on the connection, so the window
-    // manager hears it after the close and has the last word: no wait for its own choice.
-    TakeKeyboardFocus(*home);
+    // The window manager decides, and may hand the keys on itself when a dialog goes (Xfwm4
+    // gives them to the top window of the dialog's layer), stamped with the time of the latest
+    // event it saw. A request it handles before it has let go of the dialog is lost to that
+    // choice, and the server ignores a request stamped earlier than the focus's last change: the
+    // toolkit stamps ours with the time of the player's key press, which the program's own answer
+    // to that press may already have passed. So the request goes once the window manager has let
+    // go of the dialog, stamped with the time of its word of that.
+    CurrentNativeDesktop().AfterClosedWindowsAreLetGo([home = QPointer<Form>(home)] {
+        if (home && home->isVisible())
+            TakeKeyboardFocus(*home);
+    });
     if (home->focusWidget() == nullptr)
         home->setFocus(Qt::OtherFocusReason);
 }

@@ -9,6 +9,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -41,6 +42,13 @@ public:
     // What the window manager publishes about the space left free for windows, in the root
     // window's pixels; nothing where it publishes nothing the program can read.
     virtual std::optional<detail::WindowManagerAreas> PublishedAreas() = 0;
+
+    // Runs `work` once the window manager has let go of every window of the program that is
+    // closed but that it still manages, and the toolkit's reading of the display server's clock
+    // has caught up with that: a request that `work` makes then reaches the window manager after
+    // what it does itself when those windows go, and carries a time no earlier than that. Where
+    // there is nothing to wait for, `work` runs now.
+    virtual void AfterClosedWindowsAreLetGo(std::function<void()> work) = 0;
 };
 
 // The window system's desktop while the application lives (see OpenNativeDesktop in

@@ -29,6 +29,7 @@ public:
     bool IsRepeatedKeyPress(quint32, quint64) const override { return false; }
     // The toolkit's available geometry is the only reading there is.
     std::optional<WindowManagerAreas> PublishedAreas() override { return std::nullopt; }
+    void AfterClosedWindowsAreLetGo(std::function<void()> work) override { work(); }
 
 private:
     ToolkitFrame frame_;

@@ -314,22 +314,17 @@ TEST_P(KeyboardFocus, IsWhereTheWindowManagerShowsItAndAltF4EndsOnlyTheGame) {
     ASSERT_TRUE(WaitUntil([&] { return InputFocus() != panel->id; }, 10s));
     PressKeys({"Return"});
     ASSERT_TRUE(WaitUntil([&] { return !aboutShown(); }, 10s)) << "Return did not close it";
-    // Open fault: Xfwm4 takes the game's request for the keys when the About box closes, then,
-    // a few milliseconds later, makes the terminal active by its own choice in some runs (2 of 5
-    // with the sanitizers' build, and on a loaded machine). Under Xfwm4 the step is only
-    // reported until that is mended; the game goes on from a click on the scroll either way.
-    const bool keysBack = WaitUntil(
+    // Xfwm4 hands the keys to the terminal itself when the About box goes, stamped with a time
+    // later than the player's Return; the game's request for them must not carry that older time,
+    // or the server ignores it and the terminal keeps the keys (it did in 2 of 5 runs with the
+    // sanitizers' build).
+    ASSERT_TRUE(WaitUntil(
         [&] {
             const Keys keys = KeysNow();
             return keys.focus == panel->id && keys.Agree();
         },
-        std::string(GetParam().name) == "Xfwm4" ? 2s : 10s);
-    if (std::string(GetParam().name) == "Xfwm4")
-        std::cout << "Xfwm4: the keys " << (keysBack ? "came back" : "did not come back")
-                  << " to the scroll when the About box closed\n";
-    else
-        ASSERT_TRUE(keysBack)
-            << "the keys did not come back to the scroll when the About box closed";
+        10s))
+        << "the keys did not come back to the scroll when the About box closed";
 
     // A game on 下 to its first prompt: at every look the window manager's active window is the
     // window with the keys, the scroll. A look that disagrees is counted only when the next one

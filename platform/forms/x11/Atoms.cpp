@@ -22,6 +22,7 @@ constexpr const char* Names[] = {
     "_NET_CLIENT_LIST",
     "_NET_WM_STRUT_PARTIAL",
     "_NET_WM_STRUT",
+    "_ZIVO_SERVER_TIME",
 };
 static_assert(std::size(Names) == std::size_t(Atom::Count), "every atom has its name");
 

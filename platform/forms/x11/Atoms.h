@@ -10,8 +10,8 @@
 
 namespace forms::x11 {
 
-// The atoms by their names without the _NET_ prefix; the names themselves are in Atoms.cpp, in
-// this order.
+// The atoms by their names without the _NET_ (or the program's own _ZIVO_) prefix; the names
+// themselves are in Atoms.cpp, in this order.
 enum class Atom {
     WmState,
     WmStateSkipTaskbar,
@@ -24,6 +24,7 @@ enum class Atom {
     ClientList,
     WmStrutPartial,
     WmStrut,
+    ServerTime,
     Count
 };
 

@@ -15,6 +15,9 @@
 
 #include <xcb/xcb.h>
 
+#include <functional>
+#include <vector>
+
 namespace forms::x11 {
 
 class Desktop final : public NativeDesktop, public QAbstractNativeEventFilter {
@@ -28,6 +31,11 @@ public:
     void KeepContentsWhenCovered(QWidget& window) override;
     std::optional<detail::WindowManagerAreas> PublishedAreas() override { return areas_.Read(); }
     bool IsRepeatedKeyPress(quint32 nativeScanCode, quint64 timestamp) const override;
+    // The window manager lists the windows it manages in _NET_CLIENT_LIST on the root and
+    // changes the list when it lets one go, and Qt takes its time from the server's notices of
+    // property changes. With nothing to wait for, an empty append to a property of the root has
+    // the server stamp the present.
+    void AfterClosedWindowsAreLetGo(std::function<void()> work) override;
 
     // Every event Qt takes from the X server passes here first; true keeps it from Qt.
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
@@ -38,6 +46,15 @@ private:
     x11::Frame frame_;
     PublishedAreaReader areas_;
     KeyRepeats keys_;
+    struct Waiting {
+        std::vector<xcb_window_t> closed; // still listed by the window manager
+        std::function<void()> work;
+    };
+    std::vector<xcb_window_t> managedNow() const;
+    // Runs, after the events Qt is handling now, the work of each waiting whose closed windows
+    // are all let go.
+    void releaseLetGo(const std::vector<xcb_window_t>& managed);
+    std::vector<Waiting> waiting_;
 };
 
 } // namespace forms::x11
