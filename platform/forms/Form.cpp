@@ -5,6 +5,7 @@
 #include "platform/forms/NativeFrame.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/TaskbarRows.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -161,11 +162,42 @@ void Form::hideEvent(QHideEvent* event) {
 }
 
 QRect Form::placement() const {
-    return step_.placement(Canvas::placement());
+    return step_.placement(standing());
 }
 
 void Form::place(const QRect& pixels) {
+    // The row is worked out where the game places the window, for the screen it places it on.
+    if (style_ == FormStyle::Borderless)
+        deviceTop_ = StandingDeviceTop(pixels.top());
     step_.place(pixels);
+}
+
+void Form::placeNow(const QRect& pixels) {
+    if (standing_ == pixels && standingRow_ == deviceTop_)
+        return;
+    standing_.reset();
+    const std::optional<int> stoodOn = std::exchange(standingRow_, std::nullopt);
+    Canvas::place(pixels);
+    if (deviceTop_)
+        standOnDeviceRow(pixels);
+    else if (stoodOn && isWindow())
+        // The toolkit's row is right again, but a place it already holds moves nothing.
+        CurrentNativeFrame().StandOnDeviceRow(*this, ToolkitDeviceTop(pixels.top()));
+}
+
+void Form::mapNow(bool visible) {
+    Canvas::setVisible(visible);
+    // The toolkit places a window moved while it was hidden as it maps it.
+    if (visible && deviceTop_)
+        standOnDeviceRow(standing());
+}
+
+void Form::standOnDeviceRow(const QRect& pixels) {
+    if (!deviceTop_ || !testAttribute(Qt::WA_WState_Created))
+        return;
+    CurrentNativeFrame().StandOnDeviceRow(*this, *deviceTop_);
+    standing_ = pixels;
+    standingRow_ = deviceTop_;
 }
 
 void Form::applyShape(const QRegion* shape) {

@@ -134,8 +134,9 @@ protected:
 private:
     // What the window step asks of its window.
     QWidget& widget() override { return *this; }
-    void mapNow(bool visible) override { Canvas::setVisible(visible); }
-    void placeNow(const QRect& pixels) override { Canvas::place(pixels); }
+    void mapNow(bool visible) override;
+    void placeNow(const QRect& pixels) override;
+    QRect standing() const override { return standing_ ? *standing_ : Canvas::placement(); }
     void shapeNow(const QRegion* shape) override { Canvas::applyShape(shape); }
     void resizeImage() override { resizeSurface(); }
     bool showsImageAlone() const override;
@@ -147,6 +148,8 @@ private:
     }
 
     void prepareNativeWindow();
+    // Puts a borderless window's top edge on the device row its place asks for (TaskbarRows.h).
+    void standOnDeviceRow(const QRect& pixels);
     void runUnloadCleanups();
 
     QString tag_;
@@ -156,6 +159,12 @@ private:
     std::vector<AccessiblePart> accessibleParts_;
     bool nativePrepared_ = false;
     bool unloaded_ = false;
+    // The device row the window's last place asks for, where the toolkit's row is not it.
+    std::optional<int> deviceTop_;
+    // The place the window stands at on its own device row: the toolkit reads back a logical place
+    // beside it, a row off.
+    std::optional<QRect> standing_;
+    std::optional<int> standingRow_;
     WindowStep step_{*this};
     QEventLoop* modalLoop_ = nullptr;
     std::map<std::string, std::function<void(Form&)>> unloadCleanups_;

@@ -38,6 +38,13 @@ public:
     // Whether the latest expose of the window that came through was made before its latest whole
     // picture, which then shows what it asked for.
     virtual bool ExposuresAnswered(const QWidget& window) const = 0;
+    // Moves a top-level window's top edge onto device row `deviceTop` of the screen, a row the
+    // toolkit's logical places cannot reach (TaskbarRows.h); the toolkit's next place for the
+    // window undoes it. Where a frame cannot, the toolkit's row stands.
+    virtual void StandOnDeviceRow(QWidget& window, int deviceTop) {
+        (void)window;
+        (void)deviceTop;
+    }
     // Whether a window that comes and goes is worth keeping for its next use (SpareForms.h):
     // where making a native window costs requests to a display server.
     virtual bool KeepsWindows() const { return false; }

@@ -49,8 +49,9 @@ std::optional<Area> windowSystemArea() {
     const QRect geometry = onRoot(*screen, published);
     const double ratio = screen->devicePixelRatio();
     const QRect device = detail::DeviceArea(geometry, ratio);
-    return Area{geometry, detail::LogicalArea(detail::PrimaryWorkArea(device, *published),
-                                              geometry.topLeft(), ratio)};
+    const QRect deviceWorkArea = detail::PrimaryWorkArea(device, *published);
+    return Area{geometry, detail::LogicalArea(deviceWorkArea, geometry.topLeft(), ratio),
+                deviceWorkArea};
 }
 
 std::optional<Area>& heldArea() {

@@ -21,10 +21,12 @@ double DevicePixelRatio();
 // scale settings leave part of the desktop's DPI out of the ratio.
 int LogicalDotsPerInch();
 
-// The primary screen's geometry and work area, in pixels of the desktop.
+// The primary screen's geometry and work area, in logical pixels of the desktop, and the work
+// area in the root window's device pixels where the window manager publishes it (else empty).
 struct Area {
     QRect geometry;
     QRect workArea;
+    QRect deviceWorkArea = QRect();
     bool operator==(const Area&) const = default;
 };
 

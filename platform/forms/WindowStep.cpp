@@ -142,8 +142,7 @@ void WindowStep::place(const QRect& pixels) {
         window_.placeNow(pixels);
         return;
     }
-    const QWidget& widget = window_.widget();
-    if (pixels == placement(QRect(widget.pos(), widget.size())))
+    if (pixels == placement(window_.standing()))
         return;
     heldPlace_ = pixels;
     // The drawing surface takes the new size at once; the window takes it with its picture.

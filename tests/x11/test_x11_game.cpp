@@ -1034,6 +1034,83 @@ INSTANTIATE_TEST_SUITE_P(
                     UserScale{"RatioRounded", {"QT_SCALE_FACTOR_ROUNDING_POLICY=Round"}, 2.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The desktop's DPI or the toolkit's scale factor at the ratios a user meets: the figure's last
+// row begins on the taskbar's top device row, and the line-up's stage ends on it, at every one.
+// The toolkit puts windows on whole logical rows only, which left the feet a device row off at
+// 1.25, 1.75, 2 and 2.5 (a gap, or a row too deep), and the line-up a row too high.
+struct DesktopRatio {
+    const char* name;
+    int dpi;
+    std::vector<std::string> environment;
+    double ratio;
+};
+void PrintTo(const DesktopRatio& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class FeetOnTheTaskbar : public RealDesktop, public testing::WithParamInterface<DesktopRatio> {};
+
+TEST_P(FeetOnTheTaskbar, TheFigureAndTheLineUpMeetItsTopDeviceRow) {
+    const DesktopRatio& row = GetParam();
+    const std::filesystem::path resources = work_ / "resources";
+    std::ofstream(resources) << "Xft.dpi: " << row.dpi << "\n";
+    RunX({"xrdb", "-merge", resources.string()});
+    if (HasFatalFailure())
+        return;
+    StartWindowManager();
+    if (HasFatalFailure())
+        return;
+    StartGame(row.environment);
+    const auto scaled = [&](QSize size) {
+        return QSize(int(std::lround(size.width() * row.ratio)),
+                     int(std::lround(size.height() * row.ratio)));
+    };
+    std::optional<WindowInfo> figure, panel;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            figure = GameWindow(
+                [&](const WindowInfo& w) { return w.geometry.size() == scaled(FigureSize); });
+            panel = GameWindow([&](const WindowInfo& w) { return !w.overrideRedirect; });
+            return figure && panel;
+        },
+        60s))
+        << "no figure and scroll at the ratio " << row.ratio << " appeared";
+    const int taskbarTop = x_->WorkAreaBottom();
+    EXPECT_EQ(figure->geometry.top() + win32::DeviceEdge(FigureSize.height() - 1, row.ratio),
+              taskbarTop)
+        << "the figure's last row does not begin on the taskbar's top edge";
+
+    const QPoint level = ButtonRects[0].center();
+    Click(panel->geometry.topLeft() +
+              QPoint(int(level.x() * row.ratio), int(level.y() * row.ratio)),
+          LeftButton);
+    std::optional<WindowInfo> stage;
+    QRegion shape;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            stage = GameWindow([&](const WindowInfo& w) {
+                // As wide as the screen's whole logical columns.
+                return w.overrideRedirect && w.geometry.width() > ScreenSize.width() - 2;
+            });
+            shape = stage ? x_->BoundingShape(stage->id) : QRegion();
+            return !shape.isEmpty();
+        },
+        60s))
+        << "no line-up appeared";
+    EXPECT_EQ(stage->geometry.top() + shape.boundingRect().bottom() + 1, taskbarTop)
+        << "the line-up does not end on the taskbar's top edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ratios, FeetOnTheTaskbar,
+    testing::Values(DesktopRatio{"Dpi96", 96, {}, 1.0}, DesktopRatio{"Dpi120", 120, {}, 1.25},
+                    DesktopRatio{"Dpi144", 144, {}, 1.5}, DesktopRatio{"Dpi168", 168, {}, 1.75},
+                    DesktopRatio{"Dpi192", 192, {}, 2.0}, DesktopRatio{"Dpi216", 216, {}, 2.25},
+                    DesktopRatio{"Dpi240", 240, {}, 2.5},
+                    DesktopRatio{"ScaleFactor1_75", 96, {"QT_SCALE_FACTOR=1.75"}, 1.75},
+                    DesktopRatio{"ScaleFactor2_5", 96, {"QT_SCALE_FACTOR=2.5"}, 2.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Wayland named in the environment, as a Wayland desktop's session may, or on the command line:
 // the game runs on the X server anyway and says so in one line of its error output.
 struct WaylandNamed {

@@ -56,6 +56,14 @@ void Frame::matchDeviceShape(QWidget& window, const QRegion& outline) {
                          std::uint32_t(rectangles.size()), rectangles.data());
 }
 
+void Frame::StandOnDeviceRow(QWidget& window, int deviceTop) {
+    if (!onServer(window))
+        return;
+    const std::uint32_t top = std::uint32_t(deviceTop);
+    xcb_configure_window(connection_.get(), xcb_window_t(window.winId()), XCB_CONFIG_WINDOW_Y,
+                         &top);
+}
+
 void Frame::BeginStep(QWidget& window) {
     grab_.Begin(onServer(window));
 }

@@ -27,6 +27,7 @@ public:
     bool PutWholePicture(QWidget& window, const QImage& pixels, const QPoint& at) override;
     bool ExposuresAnswered(const QWidget& window) const override;
     bool KeepsWindows() const override { return true; }
+    void StandOnDeviceRow(QWidget& window, int deviceTop) override;
 
     // Hands the frame an expose of one of the program's windows: true when it is answered already
     // and is not to reach the toolkit.
