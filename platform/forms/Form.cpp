@@ -173,7 +173,7 @@ void Form::place(const QRect& pixels) {
 }
 
 void Form::placeNow(const QRect& pixels) {
-    if (standing_ == pixels && standingRow_ == deviceTop_)
+    if (standing_ && standsAt(pixels))
         return;
     standing_.reset();
     const std::optional<int> stoodOn = std::exchange(standingRow_, std::nullopt);

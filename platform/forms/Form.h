@@ -136,7 +136,11 @@ private:
     QWidget& widget() override { return *this; }
     void mapNow(bool visible) override;
     void placeNow(const QRect& pixels) override;
-    QRect standing() const override { return standing_ ? *standing_ : Canvas::placement(); }
+    bool standsAt(const QRect& pixels) const override {
+        return standing() == pixels && standingRow_ == deviceTop_;
+    }
+    // Where the window stands as it was last placed.
+    QRect standing() const { return standing_ ? *standing_ : Canvas::placement(); }
     void shapeNow(const QRegion* shape) override { Canvas::applyShape(shape); }
     void resizeImage() override { resizeSurface(); }
     bool showsImageAlone() const override;

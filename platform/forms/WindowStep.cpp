@@ -142,7 +142,7 @@ void WindowStep::place(const QRect& pixels) {
         window_.placeNow(pixels);
         return;
     }
-    if (pixels == placement(window_.standing()))
+    if (heldPlace_ ? pixels == *heldPlace_ : window_.standsAt(pixels))
         return;
     heldPlace_ = pixels;
     // The drawing surface takes the new size at once; the window takes it with its picture.

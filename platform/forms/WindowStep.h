@@ -37,8 +37,8 @@ public:
         // The toolkit's own calls, with nothing held.
         virtual void mapNow(bool visible) = 0;
         virtual void placeNow(const QRect& pixels) = 0;
-        // Where the window stands as it was last placed, in logical pixels.
-        virtual QRect standing() const = 0;
+        // Whether the window stands at `pixels` already, on the device rows they ask for.
+        virtual bool standsAt(const QRect& pixels) const = 0;
         virtual void shapeNow(const QRegion* shape) = 0;
         // The drawing surface takes the size of the window's placement.
         virtual void resizeImage() = 0;

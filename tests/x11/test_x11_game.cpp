@@ -1111,6 +1111,31 @@ INSTANTIATE_TEST_SUITE_P(
                     DesktopRatio{"ScaleFactor2_5", 96, {"QT_SCALE_FACTOR=2.5"}, 2.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// At 120 DPI a dock that grows by one device row leaves the work area's nearest logical edge
+// where it was, so the game places the figure at the same logical row; its window still moves
+// one device row up, onto the dock's new top row.
+TEST_F(RealDesktop, AtAFractionalRatioTheFigureFollowsADockThatGrowsByOneDeviceRow) {
+    const std::filesystem::path resources = work_ / "resources";
+    std::ofstream(resources) << "Xft.dpi: 120\n";
+    RunX({"xrdb", "-merge", resources.string()});
+    if (HasFatalFailure())
+        return;
+    const xcb_window_t dock = MapDock(QRect(0, 773, 1280, 27), 27);
+    StartGame();
+    const auto feetRow = [&]() -> std::optional<int> {
+        const std::optional<WindowInfo> figure =
+            GameWindow([](const WindowInfo& w) { return w.geometry.size() == QSize(40, 48); });
+        if (!figure)
+            return std::nullopt;
+        return figure->geometry.top() + win32::DeviceEdge(FigureSize.height() - 1, 1.25);
+    };
+    EXPECT_TRUE(WaitUntil([&] { return feetRow() == 773; }, 60s))
+        << "the figure's last row does not begin on the dock's top row";
+    SetBottomStrut(dock, 28, 0, 1279);
+    EXPECT_TRUE(WaitUntil([&] { return feetRow() == 772; }, 20s))
+        << "the figure did not follow the dock one device row up";
+}
+
 // Wayland named in the environment, as a Wayland desktop's session may, or on the command line:
 // the game runs on the X server anyway and says so in one line of its error output.
 struct WaylandNamed {
