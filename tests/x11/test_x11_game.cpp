@@ -87,6 +87,12 @@ QImage Picture(int pictureNumber) {
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
+// The toolkit's size of a window in device pixels.
+QSize DeviceSize(QSize logical, double ratio) {
+    return QSize(int(std::lround(logical.width() * ratio)),
+                 int(std::lround(logical.height() * ratio)));
+}
+
 std::string RectanglesText(const QRegion& region) {
     std::ostringstream text;
     int shown = 0;
@@ -678,6 +684,24 @@ protected:
             << arguments.front() << " failed; see " << (work_ / "x-tools.log");
     }
 
+    // The desktop's DPI as desktop settings write it (Xft.dpi).
+    void SetDesktopDpi(int dpi) {
+        const std::filesystem::path resources = work_ / "resources";
+        std::ofstream(resources) << "Xft.dpi: " << dpi << "\n";
+        RunX({"xrdb", "-merge", resources.string()});
+    }
+
+    // IceWM and the game on a desktop of `dpi`.
+    void StartGameAtDpi(int dpi, const std::vector<std::string>& environment) {
+        SetDesktopDpi(dpi);
+        if (HasFatalFailure())
+            return;
+        StartWindowManager();
+        if (HasFatalFailure())
+            return;
+        StartGame(environment);
+    }
+
     // A dock window along the bottom edge of the desktop over `span`, reserving `height` rows
     // from the desktop's bottom edge.
     xcb_window_t MapDock(const QRect& geometry, int height) {
@@ -984,20 +1008,10 @@ class AtADesktopDpiOf144 : public RealDesktop, public testing::WithParamInterfac
 
 TEST_P(AtADesktopDpiOf144, EveryWindowIsItsPictureAtTheRatioAndTheFigureStandsOnTheTaskbar) {
     const UserScale& scale = GetParam();
-    const std::filesystem::path resources = work_ / "resources";
-    std::ofstream(resources) << "Xft.dpi: 144\n";
-    RunX({"xrdb", "-merge", resources.string()});
+    StartGameAtDpi(144, scale.environment);
     if (HasFatalFailure())
         return;
-    StartWindowManager();
-    if (HasFatalFailure())
-        return;
-    StartGame(scale.environment);
-    // The toolkit's size of a window in device pixels.
-    const auto scaled = [&](QSize size) {
-        return QSize(int(std::lround(size.width() * scale.ratio)),
-                     int(std::lround(size.height() * scale.ratio)));
-    };
+    const auto scaled = [&](QSize size) { return DeviceSize(size, scale.ratio); };
     std::optional<WindowInfo> figure, panel;
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -1052,24 +1066,15 @@ class FeetOnTheTaskbar : public RealDesktop, public testing::WithParamInterface<
 
 TEST_P(FeetOnTheTaskbar, TheFigureAndTheLineUpMeetItsTopDeviceRow) {
     const DesktopRatio& row = GetParam();
-    const std::filesystem::path resources = work_ / "resources";
-    std::ofstream(resources) << "Xft.dpi: " << row.dpi << "\n";
-    RunX({"xrdb", "-merge", resources.string()});
+    StartGameAtDpi(row.dpi, row.environment);
     if (HasFatalFailure())
         return;
-    StartWindowManager();
-    if (HasFatalFailure())
-        return;
-    StartGame(row.environment);
-    const auto scaled = [&](QSize size) {
-        return QSize(int(std::lround(size.width() * row.ratio)),
-                     int(std::lround(size.height() * row.ratio)));
-    };
     std::optional<WindowInfo> figure, panel;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            figure = GameWindow(
-                [&](const WindowInfo& w) { return w.geometry.size() == scaled(FigureSize); });
+            figure = GameWindow([&](const WindowInfo& w) {
+                return w.geometry.size() == DeviceSize(FigureSize, row.ratio);
+            });
             panel = GameWindow([&](const WindowInfo& w) { return !w.overrideRedirect; });
             return figure && panel;
         },
@@ -1115,16 +1120,14 @@ INSTANTIATE_TEST_SUITE_P(
 // where it was, so the game places the figure at the same logical row; its window still moves
 // one device row up, onto the dock's new top row.
 TEST_F(RealDesktop, AtAFractionalRatioTheFigureFollowsADockThatGrowsByOneDeviceRow) {
-    const std::filesystem::path resources = work_ / "resources";
-    std::ofstream(resources) << "Xft.dpi: 120\n";
-    RunX({"xrdb", "-merge", resources.string()});
+    SetDesktopDpi(120);
     if (HasFatalFailure())
         return;
     const xcb_window_t dock = MapDock(QRect(0, 773, 1280, 27), 27);
     StartGame();
     const auto feetRow = [&]() -> std::optional<int> {
-        const std::optional<WindowInfo> figure =
-            GameWindow([](const WindowInfo& w) { return w.geometry.size() == QSize(40, 48); });
+        const std::optional<WindowInfo> figure = GameWindow(
+            [](const WindowInfo& w) { return w.geometry.size() == DeviceSize(FigureSize, 1.25); });
         if (!figure)
             return std::nullopt;
         return figure->geometry.top() + win32::DeviceEdge(FigureSize.height() - 1, 1.25);
