@@ -193,7 +193,8 @@ void Form::mapNow(bool visible) {
 }
 
 void Form::standOnDeviceRow(const QRect& pixels) {
-    if (!deviceTop_ || !testAttribute(Qt::WA_WState_Created))
+    // A hidden window takes its place from the toolkit when it is mapped.
+    if (!deviceTop_ || !testAttribute(Qt::WA_WState_Created) || !isVisible())
         return;
     CurrentNativeFrame().StandOnDeviceRow(*this, *deviceTop_);
     standing_ = pixels;
