@@ -1139,6 +1139,29 @@ TEST_F(RealDesktop, AtAFractionalRatioTheFigureFollowsADockThatGrowsByOneDeviceR
         << "the figure did not follow the dock one device row up";
 }
 
+// The same at a fractional ratio on a primary monitor that begins 100 rows down: the rows are
+// counted from the dock's top edge whatever the monitor's own place.
+TEST_F(RealDesktop, OnALowerPrimaryMonitorAtAFractionalRatioTheFeetStandOnItsDock) {
+    SetDesktopDpi(120);
+    RunX({"xrandr", "--setmonitor", "side", "640/169x800/212+0+0", "none"});
+    RunX({"xrandr", "--setmonitor", "main", "640/169x600/159+640+100", "screen"});
+    RunX({"xrandr", "--output", "screen", "--primary"});
+    if (HasFatalFailure())
+        return;
+    MapDock(QRect(640, 668, 640, 32), 132);
+    StartGame();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::optional<WindowInfo> figure = GameWindow([](const WindowInfo& w) {
+                return w.geometry.size() == DeviceSize(FigureSize, 1.25);
+            });
+            return figure &&
+                   figure->geometry.top() + win32::DeviceEdge(FigureSize.height() - 1, 1.25) == 668;
+        },
+        60s))
+        << "the figure's last row does not begin on the dock's top row";
+}
+
 // Wayland named in the environment, as a Wayland desktop's session may, or on the command line:
 // the game runs on the X server anyway and says so in one line of its error output.
 struct WaylandNamed {
