@@ -172,15 +172,20 @@ void Form::place(const QRect& pixels) {
     step_.place(pixels);
 }
 
+bool Form::standsAt(const QRect& pixels) const {
+    if (onOwnRow_)
+        return onOwnRow_->place == pixels && onOwnRow_->row == deviceTop_;
+    return Canvas::placement() == pixels && !deviceTop_;
+}
+
 void Form::placeNow(const QRect& pixels) {
-    if (standing_ && standsAt(pixels))
+    if (onOwnRow_ && standsAt(pixels))
         return;
-    standing_.reset();
-    const std::optional<int> stoodOn = std::exchange(standingRow_, std::nullopt);
+    const bool wasOnOwnRow = std::exchange(onOwnRow_, std::nullopt).has_value();
     Canvas::place(pixels);
     if (deviceTop_)
         standOnDeviceRow(pixels);
-    else if (stoodOn && isWindow())
+    else if (wasOnOwnRow && isWindow())
         // The toolkit's row is right again, but a place it already holds moves nothing.
         CurrentNativeFrame().StandOnDeviceRow(*this, ToolkitDeviceTop(pixels.top()));
 }
@@ -197,8 +202,7 @@ void Form::standOnDeviceRow(const QRect& pixels) {
     if (!deviceTop_ || !testAttribute(Qt::WA_WState_Created) || !isVisible())
         return;
     CurrentNativeFrame().StandOnDeviceRow(*this, *deviceTop_);
-    standing_ = pixels;
-    standingRow_ = deviceTop_;
+    onOwnRow_ = OwnRow{pixels, *deviceTop_};
 }
 
 void Form::applyShape(const QRegion* shape) {

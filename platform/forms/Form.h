@@ -136,11 +136,9 @@ private:
     QWidget& widget() override { return *this; }
     void mapNow(bool visible) override;
     void placeNow(const QRect& pixels) override;
-    bool standsAt(const QRect& pixels) const override {
-        return standing() == pixels && standingRow_ == deviceTop_;
-    }
+    bool standsAt(const QRect& pixels) const override;
     // Where the window stands as it was last placed.
-    QRect standing() const { return standing_ ? *standing_ : Canvas::placement(); }
+    QRect standing() const { return onOwnRow_ ? onOwnRow_->place : Canvas::placement(); }
     void shapeNow(const QRegion* shape) override { Canvas::applyShape(shape); }
     void resizeImage() override { resizeSurface(); }
     bool showsImageAlone() const override;
@@ -165,10 +163,13 @@ private:
     bool unloaded_ = false;
     // The device row the window's last place asks for, where the toolkit's row is not it.
     std::optional<int> deviceTop_;
-    // The place the window stands at on its own device row: the toolkit reads back a logical place
-    // beside it, a row off.
-    std::optional<QRect> standing_;
-    std::optional<int> standingRow_;
+    // The place and the device row the window stands on while that row is its own: the toolkit
+    // then reads back a logical place a row beside the one asked for.
+    struct OwnRow {
+        QRect place;
+        int row;
+    };
+    std::optional<OwnRow> onOwnRow_;
     WindowStep step_{*this};
     QEventLoop* modalLoop_ = nullptr;
     std::map<std::string, std::function<void(Form&)>> unloadCleanups_;

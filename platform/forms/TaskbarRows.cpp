@@ -6,33 +6,36 @@
 #include <cmath>
 
 namespace forms {
-namespace detail {
+namespace {
 
-int DeviceTopAbove(int deviceBottom, int logicalBottom, int top, double ratio) {
+// The device row on which a window whose top is logical row `top` begins, counted up from the
+// work area's bottom edge: device row `deviceBottom`, the nearest logical edge `logicalBottom`.
+int deviceTopAbove(int deviceBottom, int logicalBottom, int top, double ratio) {
     return deviceBottom - win32::DeviceEdge(logicalBottom - top, ratio);
 }
 
-int ToolkitDeviceTop(int screenTop, int top, double ratio) {
+// The device row the toolkit puts that top edge on, for a screen whose top edge is row
+// `screenTop` in both measures: the distance scaled and rounded, halves upwards.
+int toolkitDeviceTop(int screenTop, int top, double ratio) {
     return screenTop + int(std::floor(double(top - screenTop) * ratio + 0.5));
 }
 
-} // namespace detail
+} // namespace
 
 std::optional<int> StandingDeviceTop(int top) {
     const Screen::Area area = Screen::Primary();
     if (area.deviceWorkArea.isEmpty() || area.workArea.isEmpty())
         return std::nullopt;
     const double ratio = Screen::DevicePixelRatio();
-    const int row = detail::DeviceTopAbove(area.deviceWorkArea.bottom() + 1,
-                                           area.workArea.bottom() + 1, top, ratio);
-    if (row == detail::ToolkitDeviceTop(area.geometry.top(), top, ratio))
+    const int row =
+        deviceTopAbove(area.deviceWorkArea.bottom() + 1, area.workArea.bottom() + 1, top, ratio);
+    if (row == toolkitDeviceTop(area.geometry.top(), top, ratio))
         return std::nullopt;
     return row;
 }
 
 int ToolkitDeviceTop(int top) {
-    return detail::ToolkitDeviceTop(Screen::Primary().geometry.top(), top,
-                                    Screen::DevicePixelRatio());
+    return toolkitDeviceTop(Screen::Primary().geometry.top(), top, Screen::DevicePixelRatio());
 }
 
 } // namespace forms

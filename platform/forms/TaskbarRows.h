@@ -11,18 +11,6 @@
 
 namespace forms {
 
-namespace detail {
-
-// The device row on which a window whose top is logical row `top` begins, counted up from the
-// work area's bottom edge: device row `deviceBottom`, the nearest logical edge `logicalBottom`.
-int DeviceTopAbove(int deviceBottom, int logicalBottom, int top, double ratio);
-
-// The device row the toolkit puts that top edge on, for a screen whose top edge is row
-// `screenTop` in both measures: the distance scaled and rounded, halves upwards.
-int ToolkitDeviceTop(int screenTop, int top, double ratio);
-
-} // namespace detail
-
 // The device row a borderless window whose top is logical row `top` of the desktop stands on,
 // where that is not the toolkit's own row for it; none where the toolkit's is right or the work
 // area's device rows are not known.
