@@ -337,8 +337,9 @@ void DoEvents() {
     if (std::exchange(servedJustNow(), false)) {
         QCoreApplication::sendPostedEvents();
         CurrentNativeDesktop().Flush();
-    } else
+    } else {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     // The game never enters an event loop of its own, so unloaded windows are deleted here.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (hook())
