@@ -70,9 +70,9 @@ QString ReadingOf(const QString& text) {
     while (at < text.size()) {
         bool replaced = false;
         for (const auto& [word, kana] : Words) {
-            const QString written = QString::fromUtf16(word);
+            const QStringView written(word);
             if (QStringView(text).sliced(at).startsWith(written)) {
-                reading += QString::fromUtf16(kana);
+                reading += QStringView(kana);
                 at += written.size();
                 replaced = true;
                 break;

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -367,6 +368,27 @@ TEST(StageDeathTest, APictureWithoutRegionDataEndsTheProcess) {
     MakeRGNStage(stage, 1);
     EXPECT_EXIT(AddRGNStagePicture(23, stage, 0, 0), testing::ExitedWithCode(1),
                 "message box: It failed in reading of region data\\.");
+}
+
+// The tag's numbers are written and read by a quick path for whole numbers and the general one
+// for the rest: both must give what the general one alone gives.
+TEST(StageTagNumbers, WrittenAsTheGeneralFormWritesThem) {
+    for (const double value :
+         {0.0, -0.0, 1.0, 2.0, -3.0, 123456789.0, 999999999999999.0, 1e15, -1e15, 1.5, -0.25, 1e20})
+        EXPECT_EQ(rgn::NumberText(value), QString::number(value, 'g', 15)) << value;
+}
+
+TEST(StageTagNumbers, ReadAsTheLeadingNumberOfTheField) {
+    const struct {
+        const char* field;
+        double value;
+    } cases[] = {{"0", 0},     {"17", 17},  {" 7 ", 7},   {"+5", 5},
+                 {"-12", -12}, {"007", 7},  {"1.5", 1.5}, {"12abc", 12},
+                 {"", 0},      {"abc", 0},  {"-", 0},     {"1234567890123456", 1234567890123456.0},
+                 {"3,1", 3},   {"\t42", 42}};
+    for (const auto& row : cases)
+        EXPECT_EQ(rgn::StageTag::NumberOf(QString::fromLatin1(row.field)), row.value) << row.field;
+    EXPECT_TRUE(std::signbit(rgn::StageTag::NumberOf(QStringLiteral("-0"))));
 }
 
 } // namespace

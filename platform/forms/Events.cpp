@@ -3,8 +3,10 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/KeyRepeat.h"
+#include "platform/forms/NativeDesktop.h"
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -12,13 +14,14 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPointingDevice>
-#include <QTimer>
+#include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -32,6 +35,40 @@ std::function<void()>& hook() {
 bool& serving() {
     static bool instance = false;
     return instance;
+}
+
+// Set as a wait ends: its last pass has just handled what the window system had sent.
+bool& servedJustNow() {
+    static bool instance = false;
+    return instance;
+}
+
+// Ends a wait for more events at its deadline. There is one, made once: a wait of the game costs
+// the window system's check and this timer's start and stop, not a timer object made and
+// destroyed at every wake-up.
+class WaitEnd final : public QObject {
+public:
+    void Start(int milliseconds) { timer_.start(milliseconds, Qt::PreciseTimer, this); }
+    bool Pending() const { return timer_.isActive(); }
+    void Stop() { timer_.stop(); }
+
+protected:
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() == timer_.timerId())
+            timer_.stop();
+    }
+
+private:
+    QBasicTimer timer_;
+};
+
+WaitEnd& waitEnd() {
+    static WaitEnd* instance = [] {
+        auto* end = new WaitEnd;
+        end->setParent(QCoreApplication::instance());
+        return end;
+    }();
+    return *instance;
 }
 
 std::vector<std::function<void()>>& deferredHandlers() {
@@ -294,7 +331,15 @@ void DoEvents() {
     if (QCoreApplication::instance() != nullptr)
         inputHold().deliver();
     runDeferredHandlers();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Right after a wait, whose last pass took everything the window system had sent, another
+    // pass would find nothing new at the cost of a poll: what the program posted and asked since
+    // is sent now, and what the server sends from now on is taken by the next pass.
+    if (std::exchange(servedJustNow(), false)) {
+        QCoreApplication::sendPostedEvents();
+        CurrentNativeDesktop().Flush();
+    } else {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     // The game never enters an event loop of its own, so unloaded windows are deleted here.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (hook())
@@ -315,16 +360,19 @@ void ServeWindowSystem(int milliseconds) {
     // until the window system has something to handle. Input is held by the filter rather than
     // left in the window system's queue: on X11 input set aside there is only taken up again
     // with the next event from the server.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
+    WaitEnd& end = waitEnd();
+    servedJustNow() = false;
     serving() = true;
     while (!deadline.hasExpired()) {
-        const qint64 remaining = (deadline.remainingTimeNSecs() + 999'999) / 1'000'000;
-        wake.start(int(std::max<qint64>(1, remaining)));
+        if (!end.Pending()) {
+            const qint64 remaining = (deadline.remainingTimeNSecs() + 999'999) / 1'000'000;
+            end.Start(int(std::max<qint64>(1, remaining)));
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    end.Stop();
     serving() = false;
+    servedJustNow() = true;
 }
 
 bool ServingWindowSystem() {

@@ -8,7 +8,8 @@ namespace forms {
 
 // Lets newly shown windows be painted, delivers the user input held back by the last waits, runs
 // the handlers they deferred, handles every pending window event, then runs the hook (tests put a
-// scripted player there).
+// scripted player there). Right after a wait, whose last pass handled the window events, it sends
+// only what the program posted and asked since.
 void DoEvents();
 
 // The hook runs at the end of every DoEvents; an empty function removes it.

@@ -49,6 +49,10 @@ public:
     // what it does itself when those windows go, and carries a time no earlier than that. Where
     // there is nothing to wait for, `work` runs now.
     virtual void AfterClosedWindowsAreLetGo(std::function<void()> work) = 0;
+
+    // Sends the display server what the program and the toolkit have asked of it so far, which
+    // would otherwise wait for the toolkit's next pass of events.
+    virtual void Flush() = 0;
 };
 
 // The window system's desktop while the application lives (see OpenNativeDesktop in

@@ -30,6 +30,7 @@ public:
     // The toolkit's available geometry is the only reading there is.
     std::optional<WindowManagerAreas> PublishedAreas() override { return std::nullopt; }
     void AfterClosedWindowsAreLetGo(std::function<void()> work) override { work(); }
+    void Flush() override {}
 
 private:
     ToolkitFrame frame_;

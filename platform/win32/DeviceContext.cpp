@@ -7,16 +7,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace win32 {
 namespace {
 
-QRgb* row(QImage& image, int y) {
-    return reinterpret_cast<QRgb*>(image.scanLine(y));
-}
 const QRgb* row(const QImage& image, int y) {
     return reinterpret_cast<const QRgb*>(image.constScanLine(y));
 }
+
+// The rows of an image to write in. Each row taken from the image to write in is checked for
+// pixels shared with another image; these rows are checked once, when they are taken together.
+class WritableRows {
+public:
+    explicit WritableRows(QImage& image) : first_(image.bits()), stride_(image.bytesPerLine()) {}
+    QRgb* operator[](int y) const {
+        return reinterpret_cast<QRgb*>(first_ + qsizetype(y) * stride_);
+    }
+
+private:
+    uchar* first_;
+    qsizetype stride_;
+};
 
 QImage opaquePixels(const QImage& picture) {
     return picture.format() == QImage::Format_RGB32 ? picture
@@ -101,8 +113,9 @@ void DeviceContext::store(const QRect& area) {
     if (!stored_.isNull()) {
         const QPoint at = DeviceRect(storedArea_, ratio_).topLeft() - device.topLeft();
         const qsizetype bytes = qsizetype(stored_.width()) * qsizetype(sizeof(QRgb));
+        const WritableRows rows(grown);
         for (int y = 0; y < stored_.height(); ++y)
-            std::memcpy(row(grown, y + at.y()) + at.x(), row(stored_, y), size_t(bytes));
+            std::memcpy(rows[y + at.y()] + at.x(), row(std::as_const(stored_), y), size_t(bytes));
     }
     stored_ = grown;
     storedArea_ = wanted;
@@ -145,9 +158,10 @@ void DeviceContext::paintPicture(const QImage& picture, QPoint at) {
                                  : &ScaledPicture(picture, at, ratio_);
     const QPoint sourceOrigin = DeviceRect(QRect(at, picture.size()), ratio_).topLeft();
     const QPoint origin = DeviceRect(storedArea_, ratio_).topLeft();
+    const WritableRows rows(stored_);
     for (const QRect& rect : device)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
-            std::memcpy(row(stored_, y - origin.y()) + (rect.left() - origin.x()),
+            std::memcpy(rows[y - origin.y()] + (rect.left() - origin.x()),
                         row(*source, y - sourceOrigin.y()) + (rect.left() - sourceOrigin.x()),
                         size_t(rect.width()) * sizeof(QRgb));
     touched(LogicalRectOver(device.boundingRect(), ratio_));
@@ -165,6 +179,7 @@ void DeviceContext::copyFrom(const DeviceContext& source, const QRect& target, Q
     const QRect sourceSurface = source.surface();
     const QPoint origin = DeviceRect(storedArea_, ratio_).topLeft();
     const QRgb background = source.clearedColour_.rgb();
+    const WritableRows rows(stored_);
     // The device pixel of the source that stands where device pixel (x, y) of this surface does.
     auto sourcePixel = [&](int device, int offsetLogical, double ratio, double fromRatio) {
         const int logicalPixel = LogicalPixelOf(device, ratio);
@@ -180,7 +195,7 @@ void DeviceContext::copyFrom(const DeviceContext& source, const QRect& target, Q
         for (const QRect& rect : device) {
             const QRect from = rect & sourceStored;
             for (int y = rect.top(); y <= rect.bottom(); ++y) {
-                QRgb* to = row(stored_, y - origin.y()) - origin.x();
+                QRgb* to = rows[y - origin.y()] - origin.x();
                 if (from.isEmpty() || y < from.top() || y > from.bottom()) {
                     std::fill_n(to + rect.left(), rect.width(), background);
                     continue;
@@ -199,7 +214,7 @@ void DeviceContext::copyFrom(const DeviceContext& source, const QRect& target, Q
     for (const QRect& rect : device) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             const auto [logicalY, sourceY] = sourcePixel(y, offset.y(), ratio_, sourceRatio);
-            QRgb* to = row(stored_, y - origin.y()) - origin.x();
+            QRgb* to = rows[y - origin.y()] - origin.x();
             const bool rowStored =
                 sourceY >= sourceStored.top() && sourceY <= sourceStored.bottom();
             const QRgb* from =
@@ -226,10 +241,10 @@ void DeviceContext::fillRegion(const QRegion& area, QColor colour) {
     store(logical);
     const QPoint origin = DeviceRect(storedArea_, ratio_).topLeft();
     const QRgb solid = colour.rgb();
+    const WritableRows rows(stored_);
     for (const QRect& rect : device)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
-            std::fill_n(row(stored_, y - origin.y()) + (rect.left() - origin.x()), rect.width(),
-                        solid);
+            std::fill_n(rows[y - origin.y()] + (rect.left() - origin.x()), rect.width(), solid);
     touched(logical);
 }
 
@@ -253,10 +268,11 @@ void DeviceContext::draw(const QRect& bounds, const std::function<void(QPainter&
         drawing(painter);
     }
     const qsizetype pixelBytes = qsizetype(sizeof(QRgb));
+    const WritableRows rows(stored_);
     for (const QRect& rect : device)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
-            std::memcpy(row(stored_, y - origin.y()) + (rect.left() - origin.x()),
-                        row(canvas, y - area.top()) + (rect.left() - area.left()),
+            std::memcpy(rows[y - origin.y()] + (rect.left() - origin.x()),
+                        row(std::as_const(canvas), y - area.top()) + (rect.left() - area.left()),
                         size_t(rect.width() * pixelBytes));
     touched(logical);
 }

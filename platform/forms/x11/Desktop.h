@@ -36,6 +36,8 @@ public:
     // property changes. With nothing to wait for, an empty append to a property of the root has
     // the server stamp the present.
     void AfterClosedWindowsAreLetGo(std::function<void()> work) override;
+    // The connection is Qt's: this sends Qt's requests as well.
+    void Flush() override { connection_.Flush(); }
 
     // Every event Qt takes from the X server passes here first; true keeps it from Qt.
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
